@@ -1,0 +1,47 @@
+// r4tool: the command-line companion of ROVA4 for scripts and pipelines.
+#include "cli/R4_ToolCommands.h"
+#include "model/R4_Objects.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+const std::vector<TToolCommand>& ToolCommands() {
+    static const std::vector<TToolCommand> commands = {};
+    return commands;
+}
+
+namespace {
+
+void PrintUsage(QTextStream& out) {
+    out << "usage: r4tool COMMAND [ARGUMENTS]\n\ncommands:\n";
+    for (const TToolCommand& command : ToolCommands()) {
+        out << "  " << command.Usage << '\n';
+    }
+    if (ToolCommands().empty()) {
+        out << "  (none yet)\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
+        arguments.first() == QLatin1String("help")) {
+        PrintUsage(out);
+        return arguments.isEmpty() ? 2 : 0;
+    }
+    const QString name = arguments.takeFirst();
+    for (const TToolCommand& command : ToolCommands()) {
+        if (name == QLatin1String(command.Name)) {
+            StartModel();
+            return command.Run(arguments, out, err);
+        }
+    }
+    err << "r4tool: unknown command \"" << name << "\"\n";
+    PrintUsage(err);
+    return 2;
+}
