@@ -5,8 +5,12 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+int RunText(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
 const std::vector<TToolCommand>& ToolCommands() {
-    static const std::vector<TToolCommand> commands = {};
+    static const std::vector<TToolCommand> commands = {
+        {"text", "text N [--language 1|2|3]  print text number N of a language", RunText},
+    };
     return commands;
 }
 

@@ -1,0 +1,59 @@
+#include "shell/R4_Text.h"
+#include "language/R4_Language.h"
+#include "shell/R4_Settings.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QStringDecoder>
+#include <memory>
+
+namespace {
+
+struct TLanguageLibrary {
+    std::unique_ptr<QLibrary> Library;  ///< empty until a load was tried
+    TGetLanguage GetLanguage = nullptr; ///< null when the library or its export is missing
+};
+
+TLanguageLibrary& Loaded() {
+    static TLanguageLibrary loaded;
+    return loaded;
+}
+
+} // namespace
+
+QString LanguageLibraryPath(int language) {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/r4l%1.so").arg(language);
+}
+
+bool LoadLanguageLibrary(int language) {
+    UnloadLanguageLibrary();
+    TLanguageLibrary& loaded = Loaded();
+    loaded.Library = std::make_unique<QLibrary>(LanguageLibraryPath(language));
+    if (loaded.Library->load()) {
+        loaded.GetLanguage = reinterpret_cast<TGetLanguage>(loaded.Library->resolve("GetLanguage"));
+    }
+    return loaded.GetLanguage != nullptr;
+}
+
+void UnloadLanguageLibrary() {
+    TLanguageLibrary& loaded = Loaded();
+    if (loaded.Library && loaded.Library->isLoaded()) {
+        loaded.Library->unload();
+    }
+    loaded.Library.reset();
+    loaded.GetLanguage = nullptr;
+}
+
+QString LoadText(int number) {
+    TLanguageLibrary& loaded = Loaded();
+    if (!loaded.Library) {
+        LoadLanguageLibrary(Settings().Language);
+    }
+    if (!loaded.GetLanguage) {
+        return QStringLiteral("???");
+    }
+    unsigned char buffer[LanguageBufferSize];
+    loaded.GetLanguage(number, buffer);
+    QStringDecoder fromCodePage("windows-1252", QStringConverter::Flag::Stateless);
+    return fromCodePage(QByteArrayView(buffer + 1, buffer[0]));
+}
