@@ -72,6 +72,28 @@ TEST(TextTable, RejectsFaultyLinesWithTheirLineNumber) {
     }
 }
 
+QString TablePath(const char* name) {
+    return QStringLiteral(ROVA_LANGUAGE_DIR "/") + QLatin1String(name);
+}
+
+TTextTable ReadTableFile(const QString& fileName) {
+    TTextTable table = ReadTextTable(fileName);
+    EXPECT_EQ(table.Error, QString());
+    return table;
+}
+
+TEST(EnglishTable, HoldsEveryQuotedTextWordForWord) {
+    const TTextTable english = ReadTableFile(TablePath("english.txt"));
+    const TTextTable quoted =
+        ReadTableFile(QStringLiteral(ROVA_LANGUAGE_TEST_DIR "/english_quoted_texts.txt"));
+    ASSERT_FALSE(quoted.Texts.empty());
+    for (const auto& [number, text] : quoted.Texts) {
+        const auto found = english.Texts.find(number);
+        ASSERT_NE(found, english.Texts.end()) << number;
+        EXPECT_EQ(found->second, text) << number;
+    }
+}
+
 /// Text `number` from the built library of `language`, through its one export.
 QByteArray LibraryText(int language, int number) {
     QLibrary library(QStringLiteral(ROVA_BIN_DIR "/r4l%1.so").arg(language));
