@@ -3,6 +3,7 @@
 #include "language/R4_TextTable.h"
 
 #include <QLibrary>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,52 @@ TEST(EnglishTable, HoldsEveryQuotedTextWordForWord) {
     }
 }
 
+qsizetype LeadingBlanks(const QString& text) {
+    qsizetype count = 0;
+    while (count < text.size() && text.at(count) == u' ') {
+        ++count;
+    }
+    return count;
+}
+
+qsizetype TrailingBlanks(const QString& text) {
+    qsizetype count = 0;
+    while (count < text.size() && text.at(text.size() - 1 - count) == u' ') {
+        ++count;
+    }
+    return count;
+}
+
+/// The file patterns of a dialog filter "description|pattern|description|pattern".
+QStringList FilterPatterns(const QString& text) {
+    const QStringList parts = text.split(u'|');
+    QStringList patterns;
+    for (qsizetype index = 1; index < parts.size(); index += 2) {
+        patterns.append(parts.at(index));
+    }
+    return patterns;
+}
+
+TEST(TranslatedTables, MatchTheEnglishNumbersBlanksAccessKeysAndFilters) {
+    const TTextTable english = ReadTableFile(TablePath("english.txt"));
+    for (const char* name : {"german.txt", "french.txt"}) {
+        SCOPED_TRACE(name);
+        const TTextTable translated = ReadTableFile(TablePath(name));
+        ASSERT_EQ(translated.Texts.size(), english.Texts.size());
+        for (const auto& [number, englishText] : english.Texts) {
+            const auto found = translated.Texts.find(number);
+            ASSERT_NE(found, translated.Texts.end()) << number;
+            const QString& text = found->second;
+            EXPECT_EQ(text.isEmpty(), englishText.isEmpty()) << number;
+            EXPECT_EQ(LeadingBlanks(text), LeadingBlanks(englishText)) << number;
+            EXPECT_EQ(TrailingBlanks(text), TrailingBlanks(englishText)) << number;
+            EXPECT_EQ(text.contains(u'&'), englishText.contains(u'&')) << number;
+            EXPECT_EQ(text.count(u'|'), englishText.count(u'|')) << number;
+            EXPECT_EQ(FilterPatterns(text), FilterPatterns(englishText)) << number;
+        }
+    }
+}
+
 /// Text `number` from the built library of `language`, through its one export.
 QByteArray LibraryText(int language, int number) {
     QLibrary library(QStringLiteral(ROVA_BIN_DIR "/r4l%1.so").arg(language));
@@ -114,6 +161,22 @@ TEST(LanguageLibrary, ExportsTheTextsOfItsTable) {
     EXPECT_EQ(LibraryText(2, 508), QByteArray(" was not saved yet."));
     EXPECT_EQ(LibraryText(1, 507), QByteArray("Projekt "));
     EXPECT_EQ(LibraryText(3, 508), QByteArray(" n'a pas encore \xE9t\xE9 enregistr\xE9."));
+}
+
+TEST(LanguageLibrary, HoldsEveryTextOfItsTableInTheCodePage) {
+    const struct {
+        int Language;
+        const char* Table;
+    } libraries[] = {{1, "german.txt"}, {2, "english.txt"}, {3, "french.txt"}};
+    for (const auto& library : libraries) {
+        SCOPED_TRACE(library.Table);
+        const TTextTable table = ReadTableFile(TablePath(library.Table));
+        for (const auto& [number, text] : table.Texts) {
+            const QByteArray bytes = LibraryText(library.Language, number);
+            QStringDecoder fromCodePage("windows-1252");
+            EXPECT_EQ(QString(fromCodePage(bytes)), text) << number;
+        }
+    }
 }
 
 TEST(LanguageLibrary, GivesLengthZeroForANumberWithoutText) {
