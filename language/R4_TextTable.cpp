@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -55,9 +56,12 @@ QString ReadTextLine(const QString& line, int& previousNumber, TTextTable& table
     if (tab <= 0) {
         return QStringLiteral("expected a number, a TAB and the text");
     }
+    const QStringView digits = QStringView(line).left(tab);
+    const bool allDigits =
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
     bool isNumber = false;
-    const int number = line.left(tab).toInt(&isNumber);
-    if (!isNumber || number < 0 || number > HighestNumber || line.at(0) == u'+') {
+    const int number = digits.toInt(&isNumber);
+    if (!allDigits || !isNumber || number > HighestNumber) {
         return QStringLiteral("the number is not 0 to 65535");
     }
     if (number <= previousNumber) {

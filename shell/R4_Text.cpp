@@ -53,6 +53,7 @@ QString LoadText(int number) {
         return QStringLiteral("???");
     }
     unsigned char buffer[LanguageBufferSize];
+    buffer[0] = 0; // a library that writes nothing gives an empty text
     loaded.GetLanguage(number, buffer);
     QStringDecoder fromCodePage("windows-1252", QStringConverter::Flag::Stateless);
     return fromCodePage(QByteArrayView(buffer + 1, buffer[0]));

@@ -60,6 +60,7 @@ TEST(TextTable, RejectsFaultyLinesWithTheirLineNumber) {
         {"5 Project\n", QStringLiteral(":1: expected a number, a TAB and the text")},
         {"x\tText\n", QStringLiteral(":1: the number is not 0 to 65535")},
         {"65536\tText\n", QStringLiteral(":1: the number is not 0 to 65535")},
+        {"+5\tText\n", QStringLiteral(":1: the number is not 0 to 65535")},
         {"7\tA\n7\tB\n", QStringLiteral(":2: number 7 is not above the previous one")},
         {"7\tA\r\n",
          QStringLiteral(":1: a text holds a control character (write \\r, \\n or \\t)")},

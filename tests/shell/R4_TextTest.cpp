@@ -1,5 +1,7 @@
 #include "shell/R4_Text.h"
+#include "shell/R4_Settings.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,7 +27,53 @@ TEST_F(TextTest, ReadsTextsOfTheLoadedLanguage) {
 }
 
 TEST_F(TextTest, LoadsTheLanguageOfTheSettingsOnFirstUse) {
-    EXPECT_EQ(LoadText(508), QStringLiteral(" was not saved yet."));
+    const struct {
+        int Language;
+        QString Text;
+    } cases[] = {
+        {1, QStringLiteral(" wurde noch nicht gespeichert.")},
+        {2, QStringLiteral(" was not saved yet.")},
+        {4, QStringLiteral("???")},
+        {5, QStringLiteral("???")},
+    };
+    for (const auto& testCase : cases) {
+        UnloadLanguageLibrary();
+        Settings().Language = testCase.Language;
+        EXPECT_EQ(LoadText(508), testCase.Text) << testCase.Language;
+    }
+    Settings() = FactorySettings();
+}
+
+/// Runs r4tool with the arguments; returns its exit code and fills the standard output.
+int RunTool(const QStringList& arguments, QByteArray& output) {
+    QProcess tool;
+    tool.start(QStringLiteral(ROVA_BIN_DIR "/r4tool"), arguments);
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    output = tool.readAllStandardOutput();
+    return tool.exitCode();
+}
+
+TEST(ToolText, PrintsTheTextOfTheChosenLanguage) {
+    QByteArray output;
+    EXPECT_EQ(RunTool({QStringLiteral("text"), QStringLiteral("507")}, output), 0);
+    EXPECT_EQ(output, QByteArray("Project \n"));
+    EXPECT_EQ(RunTool({QStringLiteral("text"), QStringLiteral("2003"), QStringLiteral("--language"),
+                       QStringLiteral("3")},
+                      output),
+              0);
+    EXPECT_EQ(QString::fromUtf8(output), QStringLiteral(u"Grandes icônes\n"));
+    EXPECT_EQ(RunTool({QStringLiteral("text"), QStringLiteral("2")}, output), 0);
+    EXPECT_EQ(output, QByteArray("\n"));
+}
+
+TEST(ToolText, RefusesABadNumberOrLanguage) {
+    QByteArray output;
+    EXPECT_EQ(RunTool({QStringLiteral("text"), QStringLiteral("x")}, output), 2);
+    EXPECT_EQ(RunTool({QStringLiteral("text"), QStringLiteral("507"), QStringLiteral("--language"),
+                       QStringLiteral("4")},
+                      output),
+              2);
+    EXPECT_EQ(RunTool({QStringLiteral("text")}, output), 2);
 }
 
 } // namespace
