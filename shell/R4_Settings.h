@@ -15,6 +15,11 @@ struct TSettings : TProgramSetting {
     bool IncludeRingInfoToMean = true;
     QString MeanValuePrefix = QStringLiteral("Mean Value ");
     QString MeanValueSuffix;
+    bool Warning_Pith = true;
+    bool Warning_Location = true;
+    bool Warning_Species = true;
+    bool Warning_WKY = true;
+    bool Warning_WKT = true;
 
     // Project file and safety copies.
     bool SaveProjectSettingsToXML = true;
