@@ -2,12 +2,13 @@
 
 #include "model/R4_Objects.h"
 #include "shell/R4_Settings.h"
+#include "shell/R4_Text.h"
 
 #include <algorithm>
 
 namespace {
 
-// Texts by number. The English wording stands here until the text lookup is wired in.
+// Texts by number.
 constexpr int TextWarning = 559;
 constexpr int TextError = 560;
 constexpr int TextPith = 561;
@@ -16,29 +17,6 @@ constexpr int TextWaneyEdges = 563;
 constexpr int TextLocations = 564;
 constexpr int TextSpecies = 565;
 constexpr int TextNoOverlap = 566;
-
-QString Text(int number) {
-    switch (number) {
-    case TextWarning:
-        return QStringLiteral("Warning:    ");
-    case TextError:
-        return QStringLiteral("Error:      ");
-    case TextPith:
-        return QStringLiteral("Pith of individual samples have different dates!");
-    case TextWaneyEdgeYears:
-        return QStringLiteral("Waney edge of individual records have differernt years!");
-    case TextWaneyEdges:
-        return QStringLiteral("Individual records have different waney edges!");
-    case TextLocations:
-        return QStringLiteral("Individual records have different locations!");
-    case TextSpecies:
-        return QStringLiteral("Individual records have different species!");
-    case TextNoOverlap:
-        return QStringLiteral("Checked records do not overlap!");
-    default:
-        return QString();
-    }
-}
 
 const QString LineEnd = QStringLiteral("\r\n");
 
@@ -419,7 +397,8 @@ bool SwitchMeanValue(TProject& project, TGroup& group, bool on) {
     }
     RebuildMeans(project, &group, true);
     if (!group.HasMeanValue) {
-        ShowAnalysisMessage(group.Name + LineEnd + DashSeparator() + LineEnd + Text(TextNoOverlap));
+        ShowAnalysisMessage(group.Name + LineEnd + DashSeparator() + LineEnd +
+                            LoadText(TextNoOverlap));
     }
     return group.HasMeanValue;
 }
@@ -440,7 +419,7 @@ QString DifferencesText(const TGroup& group) {
     QString text = DashSeparator() + LineEnd;
     for (const TFlagText& entry : flagTexts) {
         if (group.Differences & entry.Flag) {
-            text += Text(entry.Kind) + Text(entry.Text) + LineEnd;
+            text += LoadText(entry.Kind) + LoadText(entry.Text) + LineEnd;
         }
     }
     return text;
