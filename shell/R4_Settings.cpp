@@ -110,10 +110,6 @@ TSettings FactorySettings() {
     TSettings factory;
     SetProgramSettingDefaults(factory);
     SetFolderDefaults(factory);
-    factory.StatisticsMWPrefix = factory.MeanValuePrefix;
-    factory.StatisticsMWSuffix = factory.MeanValueSuffix;
-    factory.BelDrawText = factory.DesityGraphDrawText;
-    factory.BelUseColors = factory.DesityUseColors;
     return factory;
 }
 

@@ -234,6 +234,8 @@ struct TSettings : TProgramSetting {
 
     // Graph drawing: false draws every graph in black for black-and-white copies. Not stored.
     bool ColorDrawing = true;
+
+    bool operator==(const TSettings&) const = default;
 };
 
 /// The program's settings. Starts with the factory values.
