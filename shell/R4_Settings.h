@@ -149,11 +149,6 @@ struct TSettings : TProgramSetting {
     bool IncludeRingInfoToMean = true;
     QString MeanValuePrefix = QStringLiteral("Mean Value ");
     QString MeanValueSuffix;
-    bool Warning_Pith = true;
-    bool Warning_Location = true;
-    bool Warning_Species = true;
-    bool Warning_WKY = true;
-    bool Warning_WKT = true;
 
     /// The ring value that marks a missing ring.
     double MissingRingValue = 0;
