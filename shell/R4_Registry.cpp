@@ -443,10 +443,18 @@ QByteArray TExtRegistry::ReadBinaryData(const QString& name) const {
     return QByteArray::fromHex(hex.toLatin1());
 }
 
-void TExtRegistry::WriteTyped(const QString& name, TValueType type, const QString& payload) {
-    if (!Store->isWritable()) {
-        throw NotWritable();
+void TExtRegistry::EnsureWritable() {
+    // Checking opens the file, so it is done once per opened key.
+    if (!Writable) {
+        if (!Store->isWritable()) {
+            throw NotWritable();
+        }
+        Writable = true;
     }
+}
+
+void TExtRegistry::WriteTyped(const QString& name, TValueType type, const QString& payload) {
+    EnsureWritable();
     const QLatin1String tag = type == TValueType::DWord    ? DWordTag
                               : type == TValueType::String ? StringTag
                                                            : BinaryTag;
@@ -476,9 +484,7 @@ void TExtRegistry::WriteBinaryData(const QString& name, const QByteArray& value)
 }
 
 void TExtRegistry::DeleteValue(const QString& name) {
-    if (!Store->isWritable()) {
-        throw NotWritable();
-    }
+    EnsureWritable();
     Store->remove(name);
 }
 

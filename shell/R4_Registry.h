@@ -64,8 +64,10 @@ private:
     enum class TValueType { DWord, String, Binary };
     QString ReadTyped(const QString& name, TValueType type) const;
     void WriteTyped(const QString& name, TValueType type, const QString& payload);
+    void EnsureWritable();
 
     std::unique_ptr<QSettings> Store;
+    bool Writable = false;
 };
 
 /// Reads the language number (Language, default 2) into Settings(); nothing else. A value
