@@ -390,11 +390,21 @@ QStringList TExtRegistry::GetValueNames() const {
     return Store->childKeys();
 }
 
+QLatin1String TExtRegistry::TagOf(TValueType type) {
+    switch (type) {
+    case TValueType::DWord:
+        return DWordTag;
+    case TValueType::String:
+        return StringTag;
+    case TValueType::Binary:
+        break;
+    }
+    return BinaryTag;
+}
+
 QString TExtRegistry::ReadTyped(const QString& name, TValueType type) const {
     const QVariant stored = Store->value(name);
-    const QLatin1String tag = type == TValueType::DWord    ? DWordTag
-                              : type == TValueType::String ? StringTag
-                                                           : BinaryTag;
+    const QLatin1String tag = TagOf(type);
     if (stored.typeId() != QMetaType::QString || !stored.toString().startsWith(tag)) {
         throw InvalidType(name);
     }
@@ -455,10 +465,7 @@ void TExtRegistry::EnsureWritable() {
 
 void TExtRegistry::WriteTyped(const QString& name, TValueType type, const QString& payload) {
     EnsureWritable();
-    const QLatin1String tag = type == TValueType::DWord    ? DWordTag
-                              : type == TValueType::String ? StringTag
-                                                           : BinaryTag;
-    Store->setValue(name, tag + payload);
+    Store->setValue(name, TagOf(type) + payload);
 }
 
 void TExtRegistry::WriteInteger(const QString& name, int value) {

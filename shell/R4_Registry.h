@@ -3,6 +3,7 @@
 #include "shell/R4_Settings.h"
 
 #include <QByteArray>
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -62,6 +63,7 @@ public:
 
 private:
     enum class TValueType { DWord, String, Binary };
+    static QLatin1String TagOf(TValueType type);
     QString ReadTyped(const QString& name, TValueType type) const;
     void WriteTyped(const QString& name, TValueType type, const QString& payload);
     void EnsureWritable();
