@@ -1,5 +1,6 @@
 #include "model/R4_Objects.h"
 
+#include "model/R4_OpenFile.h"
 #include "shell/R4_Settings.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <pwd.h>
+#include <sodium.h>
 #include <unistd.h>
 
 namespace {
@@ -403,6 +405,7 @@ TProject::TProject() {
 }
 
 TProject::~TProject() {
+    ReleaseLock(this);
     Clear();
 }
 
@@ -662,7 +665,7 @@ TProject* NewProject() {
         ModelHooks().ProjectCreating();
     }
     auto project = CreateProject();
-    project->FileName = QStringLiteral("Not saved");
+    project->FileName = NotSavedFileName();
     Projects().Open.push_back(std::move(project));
     Projects().Current = Projects().Open.back().get();
     return Projects().Current;
@@ -720,4 +723,78 @@ QString CurrentUserName() {
 
 QString ShortDateText() {
     return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+QString NotSavedFileName() {
+    return QStringLiteral("Not saved");
+}
+
+bool HasFileName(const TProject& project) {
+    return !project.FileName.isEmpty() && project.FileName != NotSavedFileName();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Passwords
+
+namespace {
+bool SodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// A stored password read from a file names its own cost ("$argon2id$v=19$m=65536,t=2,p=1$...");
+// a hostile file must not make a password check allocate or compute without bound.
+bool CostIsBounded(const QString& stored) {
+    const QStringList fields = stored.split(QLatin1Char('$'));
+    if (fields.size() < 4) {
+        return false;
+    }
+    unsigned long long memoryKiB = 0;
+    unsigned long long passes = 0;
+    for (const QString& parameter : fields.at(3).split(QLatin1Char(','))) {
+        if (parameter.startsWith(QLatin1String("m="))) {
+            memoryKiB = parameter.mid(2).toULongLong();
+        } else if (parameter.startsWith(QLatin1String("t="))) {
+            passes = parameter.mid(2).toULongLong();
+        }
+    }
+    return memoryKiB > 0 && memoryKiB <= crypto_pwhash_MEMLIMIT_SENSITIVE / 1024 && passes > 0 &&
+           passes <= crypto_pwhash_OPSLIMIT_SENSITIVE;
+}
+} // namespace
+
+bool IsStoredPasswordForm(const QString& password) {
+    return password.startsWith(QLatin1String("$argon2id$"));
+}
+
+bool SetPassword(TProject& project, const QString& text) {
+    if (text.isEmpty()) {
+        project.Password.clear();
+        return true;
+    }
+    if (!SodiumReady()) {
+        return false;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    char hashed[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hashed, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+        return false;
+    }
+    project.Password = QString::fromLatin1(hashed);
+    return true;
+}
+
+bool PasswordMatches(const TProject& project, const QString& text) {
+    if (!IsStoredPasswordForm(project.Password)) {
+        return text == project.Password;
+    }
+    if (!SodiumReady() || !CostIsBounded(project.Password)) {
+        return false;
+    }
+    const QByteArray stored = project.Password.toLatin1();
+    const QByteArray utf8 = text.toUtf8();
+    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(),
+                                    static_cast<unsigned long long>(utf8.size())) == 0;
 }

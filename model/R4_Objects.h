@@ -279,3 +279,17 @@ TModelHooks& ModelHooks();
 QString CurrentUserName();
 /// Today's date as the system's short date text.
 QString ShortDateText();
+/// The FileName of a project that was never saved: "Not saved".
+QString NotSavedFileName();
+/// The project has a file: FileName is neither empty nor "Not saved".
+bool HasFileName(const TProject& project);
+
+/// Sets the project's Password to the stored form of text: a fresh salt and the Argon2id hash
+/// in one "$argon2id$..." string; an empty text gives an empty Password. Returns false (and
+/// leaves Password unchanged) when the hash cannot be computed.
+bool SetPassword(TProject& project, const QString& text);
+/// True when text matches the project's password. A Password that is not in the stored form
+/// (a plain-text password read from an older project file) matches exactly its own text.
+bool PasswordMatches(const TProject& project, const QString& text);
+/// The value is a password in the stored form (rather than plain text from an older file).
+bool IsStoredPasswordForm(const QString& password);

@@ -1,6 +1,8 @@
 // Runs every test program inside a QApplication on the offscreen platform, with HOME and the
 // config folder pointed at a private temporary folder so that tests never read or write a real
 // user's documents, settings or safety copies.
+#include "support/ChildProcess.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    if (const int status = RunRequestedChild(); status >= 0) {
+        return status;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
