@@ -6,10 +6,12 @@
 #include <cstdio>
 
 int RunText(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = {
         {"text", "text N [--language 1|2|3]  print text number N of a language", RunText},
+        {"info", "info FILE...  one line per record of each project file", RunInfo},
     };
     return commands;
 }

@@ -1,5 +1,6 @@
 #include "model/R4_ProjectFile.h"
 
+#include "analysis/R4_Means.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_Progress.h"
@@ -566,10 +567,19 @@ int ReadInto(TProject& staging, QIODevice& device, TProgressSink* progress,
     return result;
 }
 
-/// Mean values of every top-level group's tree, rebuilt without messages after loading.
-void RebuildTopLevelMeans(TProject&) {
-    // The mean-value build (analysis) is called here for each top-level group once it
-    // exists; until then loaded projects keep their mean values empty.
+/// Mean values of every top-level group's tree, rebuilt without messages after loading. A
+/// mean value that cannot be built is switched off, as after any other change.
+void RebuildTopLevelMeans(TProject& project) {
+    for (const auto& group : project.Groups) {
+        if (group->Parent) {
+            continue;
+        }
+        try {
+            RebuildMeans(project, group.get(), true);
+        } catch (const ERangeError&) {
+            // The build leaves that mean value empty; the loaded records are unaffected.
+        }
+    }
 }
 
 void TakeOver(TProject& project, TProject& staging, const TProjectIndices& indices) {

@@ -178,6 +178,10 @@ struct TReadCase {
     std::function<void(const TProject&)> Check;
 };
 
+void PrintTo(const TReadCase& readCase, std::ostream* out) {
+    *out << readCase.Name;
+}
+
 class ReadRulesTest : public ProjectFileTest, public ::testing::WithParamInterface<TReadCase> {};
 
 TEST_P(ReadRulesTest, Reads) {
@@ -267,6 +271,19 @@ const TReadCase ReadCases[] = {
          EXPECT_FALSE(p.Settings.BarGraphMaximized);
          EXPECT_EQ(p.Settings.SlotTest, 0);
          EXPECT_EQ(p.Settings.SkeletonMaxWidth, 175);
+     }},
+    {"MeanValuesAreRebuiltAfterLoading",
+     Document("<PROJECT></PROJECT>",
+              "<GROUP HasMeanValue=\"TRUE\"></GROUP>"
+              "<RECORD Checked=\"TRUE\" Offset=\"10\"><DATA><![CDATA[2\t1\t1\t0\t2\t\r\n"
+              "4\t1\t1\t0\t4\t\r\n]]></DATA></RECORD>"
+              "<RECORD Checked=\"TRUE\" Offset=\"11\"><DATA><![CDATA[6\t1\t1\t0\t6\t\r\n"
+              "]]></DATA></RECORD>"),
+     [](const TProject& p) {
+         const TRecord& mean = *p.Groups.at(0)->MeanValue;
+         ASSERT_EQ(mean.Length(), 2);
+         EXPECT_EQ(mean.Offset, 10);
+         EXPECT_EQ(mean.Values[1], 5);
      }},
     {"FileWithoutSettingsKeepsThem", Document("<PROJECT></PROJECT>", "<GROUP></GROUP>"), nullptr},
 };
