@@ -1,0 +1,92 @@
+#include "analysis/TF_Filter.h"
+#include "analysis/TF_WeightEditor.h"
+#include "shell/R4_Settings.h"
+
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FilterWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings() = FactorySettings();
+        project = NewProject();
+        for (const auto& values : {std::vector<double>{200, 300, 250}, {100, 50}}) {
+            auto record = std::make_unique<TRecord>();
+            record->Keycode = QStringLiteral("R%1").arg(project->Records.size());
+            record->Owner = project->Groups.front().get();
+            record->Selected = true;
+            for (double value : values) {
+                record->AppendRing(value, value);
+            }
+            project->AddRecord(std::move(record));
+        }
+    }
+    void TearDown() override { CloseProject(project); }
+
+    std::vector<double> Values(int index) const {
+        return project->Records[static_cast<size_t>(index)]->Values.items();
+    }
+
+    TProject* project = nullptr;
+};
+
+TEST_F(FilterWindowTest, ChoosingPutsInDefaultsAndApplyingFiltersEverySelectedRecord) {
+    TF_Filter window;
+    ASSERT_TRUE(window.Prepare(*project));
+    EXPECT_EQ(window.Parameters().Identifier, FilterNone);
+    EXPECT_TRUE(window.StatisticsText().startsWith(
+        QStringLiteral("Statistics for record R0\n3 data points\n\nMean      250")));
+
+    window.ChooseFilter(FilterListPosition(FilterShiftMean));
+    EXPECT_EQ(window.Parameters().S1, 100);
+    EXPECT_TRUE(window.StatisticsText().contains(QStringLiteral("Indexation Shift mean value")));
+    window.ApplyToRecords(false);
+    EXPECT_EQ(Values(0), (std::vector<double>{80, 120, 100}));
+    EXPECT_EQ(Values(1), (std::vector<double>{100 * 100 / 75.0, 100 * 50 / 75.0}));
+    EXPECT_TRUE(project->Records[1]->Filter);
+
+    window.RestoreRecords();
+    EXPECT_EQ(Values(0), (std::vector<double>{200, 300, 250}));
+    EXPECT_FALSE(project->Records[0]->Filter);
+    EXPECT_EQ(project->Records[0]->FilterSetting.FilterIndex, -1);
+}
+
+TEST_F(FilterWindowTest, OpensOnTheFirstRecordsFilter) {
+    for (const auto& record : project->Records) {
+        ASSERT_TRUE(ApplyChosenFilter(*record, {FilterSpline, 90, 0, false, QString()}, false));
+    }
+    TF_Filter window;
+    ASSERT_TRUE(window.Prepare(*project));
+    EXPECT_EQ(window.Parameters().Identifier, FilterSpline);
+    EXPECT_EQ(window.Parameters().S1, 90);
+    window.ChooseFilter(FilterListPosition(FilterSpline)); // b 0 becomes 25
+    EXPECT_EQ(window.Parameters().S2, 25);
+    EXPECT_EQ(window.Parameters().Weights, DefaultFilterWeights());
+}
+
+TEST_F(FilterWindowTest, RefusesWithoutSelectionOrWithAFixedGroup) {
+    EXPECT_TRUE(TF_Filter::RefusalText(*project).isEmpty());
+    project->Groups.front()->Fixed = true;
+    EXPECT_TRUE(TF_Filter::RefusalText(*project).startsWith(
+        QStringLiteral("Some of the selected records are owned by locked groups!")));
+    project->ClearSelection();
+    EXPECT_FALSE(TF_Filter::RefusalText(*project).isEmpty());
+    TF_Filter window;
+    EXPECT_FALSE(window.Prepare(*project));
+}
+
+TEST(WeightEditor, DepthReplacesTheWeights) {
+    TF_WeightEditor editor;
+    editor.SetWeights(QStringLiteral("5 x 20  30"));
+    EXPECT_EQ(editor.Weights(), QStringLiteral("5 20 30"));
+    editor.SetWeights(QString());
+    EXPECT_EQ(editor.Weights(), DefaultFilterWeights());
+    auto* depth = editor.findChild<QSpinBox*>();
+    ASSERT_NE(depth, nullptr);
+    depth->setValue(7);
+    EXPECT_EQ(editor.Weights(), QStringLiteral("100 100 100 100 100 100 100"));
+}
+
+} // namespace
