@@ -1,0 +1,211 @@
+#include "graphs/R4_GraphPaint.h"
+
+#include "model/R4_Objects.h"
+#include "shell/R4_Settings.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+QFont GraphFont(const QString& name, int pointSize, bool bold, bool italic) {
+    QFont font(name.isEmpty() ? QStringLiteral("Courier New") : name);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(std::max(1, static_cast<int>(std::nearbyint(pointSize * 96.0 / 72.0))));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+QColor TGraphPalette::Record(const TRecord& record) const {
+    return Of(RecordColor(record));
+}
+
+int OrdinateMargin(const QFontMetrics& metrics, int maxOrdinate) {
+    return metrics.horizontalAdvance(QString::number(maxOrdinate)) + 20;
+}
+
+void DrawYearLabels(QPainter& painter, const TYearTicks& ticks, int top) {
+    const QFontMetrics metrics(painter.font());
+    int lastRight = ticks.Axis.LeftMargin - 1000000;
+    ForEachLabelYear(ticks, [&](int year, int x) {
+        const QString text = QString::number(DisplayYear(year));
+        const int width = metrics.horizontalAdvance(text);
+        const int left = x - width / 2;
+        if (left <= lastRight + 2) {
+            return;
+        }
+        painter.drawText(QRect(left, top, width, metrics.height()), Qt::AlignCenter, text);
+        lastRight = left + width;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lower panel
+
+TLowerPanelRenderer::TLowerPanelRenderer(const TProject& project, const TSettings& settings,
+                                         const TTimeAxis& axis, const TGraphPalette& palette,
+                                         const QFont& font)
+    : Project(project), Settings(settings), Axis(axis), Palette(palette), Font(font) {}
+
+void TLowerPanelRenderer::Paint(QPainter& painter, QSize size,
+                                const TLowerPanelStyle& style) const {
+    painter.save();
+    painter.setClipRect(QRect(QPoint(0, 0), size));
+    painter.setFont(Font);
+    switch (style.Kind) {
+    case TLowerPanelKind::Plain:
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::lightGray);
+        break;
+    case TLowerPanelKind::Skeleton:
+        DrawSkeleton(painter, size, style);
+        break;
+    case TLowerPanelKind::Density:
+        DrawDensity(painter, size, style);
+        break;
+    }
+    painter.restore();
+}
+
+void TLowerPanelRenderer::DrawSkeleton(QPainter& painter, QSize size,
+                                       const TLowerPanelStyle& style) const {
+    painter.fillRect(QRect(QPoint(0, 0), size), style.Background);
+    const int middle = size.height() / 2;
+    painter.setPen(style.Axis);
+    painter.drawLine(Axis.LeftMargin, middle, size.width(), middle);
+    const TYearTicks ticks{Axis, size.width()};
+    ForEachLabelYear(ticks, [&](int, int x) {
+        if (style.Grid) {
+            painter.drawLine(x, 0, x, size.height());
+        } else {
+            painter.drawLine(x, middle - 3, x, middle + 3);
+        }
+    });
+    const bool colored = Settings.SkeletonUseColors && Palette.IsColored();
+    if (Project.Sample) {
+        DrawSkeletonBars(painter, *Project.Sample, size, -1,
+                         colored ? ToQColor(Settings.Colors[8]) : QColor(Qt::gray));
+    }
+    if (Project.Reference) {
+        DrawSkeletonBars(painter, *Project.Reference, size, 1,
+                         colored ? ToQColor(Settings.Colors[7]) : QColor(Qt::gray));
+    }
+}
+
+void TLowerPanelRenderer::DrawSkeletonBars(QPainter& painter, const TRecord& record, QSize size,
+                                           int direction, const QColor& color) const {
+    const int middle = size.height() / 2;
+    const int maxLength = middle;
+    const int halfWidth = SkeletonHalfWidth(Axis.HZoom, Settings.SkeletonMaxWidth);
+    const int firstYear = std::max(record.Offset, XToYear(Axis, Axis.LeftMargin) - 1);
+    for (int year = firstYear; year <= record.EndYear(); ++year) {
+        const int x = YearToX(Axis, year);
+        if (x > size.width()) {
+            break;
+        }
+        const int i = year - record.Offset;
+        const int length = Settings.SkeletonOld
+                               ? SkeletonLengthOld(record, i, Settings.SkeletonThreshold1,
+                                                   Settings.MissingRingValue, maxLength)
+                               : SkeletonLengthNew(record, i, Settings.SkeletonThreshold2,
+                                                   Settings.MissingRingValue, maxLength);
+        if (length <= 0 || x < Axis.LeftMargin) {
+            continue;
+        }
+        const int top = direction < 0 ? middle - length : middle;
+        painter.fillRect(QRect(x - halfWidth, top, 2 * halfWidth + 1, length), color);
+    }
+}
+
+int TLowerPanelRenderer::DensityBaseline(QSize size) const {
+    return size.height() - 7 - QFontMetrics(Font).height();
+}
+
+void TLowerPanelRenderer::DrawDensity(QPainter& painter, QSize size,
+                                      const TLowerPanelStyle& style) const {
+    painter.fillRect(QRect(QPoint(0, 0), size), style.Background);
+    const QFontMetrics metrics(Font);
+    const int baseline = DensityBaseline(size);
+    const int scaleMax = DensityScaleMax(Project.Sample, Project.Reference);
+    const double scale = baseline > 0 ? static_cast<double>(baseline) / scaleMax : 0;
+    painter.setPen(style.Axis);
+    painter.drawLine(Axis.LeftMargin, 0, Axis.LeftMargin, baseline);
+    painter.drawLine(Axis.LeftMargin, baseline, size.width(), baseline);
+    const int labelStep = static_cast<int>(std::nearbyint(scaleMax / 30.0));
+    for (int label : {0, 10 * labelStep, 20 * labelStep}) {
+        const int y = baseline - static_cast<int>(std::nearbyint(label * scale));
+        if (y - metrics.height() / 2 < 0) {
+            continue;
+        }
+        painter.drawLine(Axis.LeftMargin - 4, y, Axis.LeftMargin, y);
+        painter.drawText(QRect(0, y - metrics.height() / 2, Axis.LeftMargin - 6, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(label));
+    }
+    const TYearTicks ticks{Axis, size.width()};
+    ForEachLabelYear(ticks, [&](int, int x) { painter.drawLine(x, baseline, x, baseline + 4); });
+    if (Settings.BelDrawText) {
+        DrawYearLabels(painter, ticks, baseline + 5);
+    }
+    const bool colored = Settings.BelUseColors;
+    const auto roleColor = [&](int slot) {
+        if (!Palette.IsColored()) {
+            return QColor(Qt::black);
+        }
+        return colored ? ToQColor(Settings.Colors[static_cast<size_t>(slot)]) : QColor(Qt::gray);
+    };
+    if (Project.Sample) {
+        DrawDepthSteps(painter, *Project.Sample, baseline, scale, roleColor(8), size.width());
+    }
+    if (Project.Reference) {
+        DrawDepthSteps(painter, *Project.Reference, baseline, scale, roleColor(7), size.width());
+    }
+}
+
+void TLowerPanelRenderer::DrawDepthSteps(QPainter& painter, const TRecord& record, int baseline,
+                                         double scale, const QColor& color, int right) const {
+    painter.setPen(color);
+    const int yearWidth = std::max(1, Axis.HZoom / 10);
+    int previousY = baseline;
+    for (int i = 0; i < record.Length(); ++i) {
+        const int x = YearToX(Axis, record.Offset + i);
+        if (x > right) {
+            break;
+        }
+        const int y = baseline - static_cast<int>(std::nearbyint(record.Depths[i] * scale));
+        if (x + yearWidth >= Axis.LeftMargin) {
+            const int left = std::max(x, Axis.LeftMargin);
+            if (i > 0) {
+                painter.drawLine(left, previousY, left, y);
+            }
+            painter.drawLine(left, y, x + yearWidth, y);
+        }
+        previousY = y;
+    }
+}
+
+double TLowerPanelRenderer::DepthAtY(QSize size, int y) const {
+    const int baseline = DensityBaseline(size);
+    if (baseline <= 0) {
+        return 0;
+    }
+    const int scaleMax = DensityScaleMax(Project.Sample, Project.Reference);
+    return static_cast<double>(baseline - y) * scaleMax / baseline;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Year cursor
+
+void DrawYearCursor(QPainter& painter, int x, int height, const QString& yearText,
+                    const QColor& lineColor, const QFont& font) {
+    painter.save();
+    painter.setPen(lineColor);
+    painter.drawLine(x, 0, x, height);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const QRect box(x - metrics.horizontalAdvance(yearText) / 2 - 3, 1,
+                    metrics.horizontalAdvance(yearText) + 6, metrics.height() + 2);
+    painter.fillRect(box, Qt::yellow);
+    painter.setPen(Qt::black);
+    painter.drawRect(box);
+    painter.drawText(box, Qt::AlignCenter, yearText);
+    painter.restore();
+}

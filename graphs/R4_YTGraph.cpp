@@ -1,0 +1,338 @@
+#include "graphs/R4_YTGraph.h"
+
+#include "model/R4_Objects.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int ColorYTBackground = 1;
+constexpr int ColorYTAxis = 4;
+
+/// A filled triangle pointing down with its tip at the given point.
+void DrawDownTriangle(QPainter& painter, QPoint tip, int width, int height) {
+    const QPoint corners[3] = {tip, QPoint(tip.x() - width / 2, tip.y() - height),
+                               QPoint(tip.x() + width / 2, tip.y() - height)};
+    painter.drawPolygon(corners, 3);
+}
+
+QString DatesText(const TRecord& record) {
+    return QStringLiteral("[") + record.Waldkante + QStringLiteral(" ") +
+           QString::number(DisplayYear(record.EndYear())) + QStringLiteral("]");
+}
+
+} // namespace
+
+TYTGraphRenderer::TYTGraphRenderer(const TProject& project, const TSettings& settings)
+    : Project(project), S(settings) {}
+
+TGraphPalette TYTGraphRenderer::Palette() const {
+    return TGraphPalette(S.ColorDrawing && !BlackWhite);
+}
+
+void TYTGraphRenderer::Layout(QSize size) {
+    Area = size;
+    LabelFont =
+        GraphFont(S.YTGraphFontName, S.YTGraphFontSize, S.YTGraphFontBold, S.YTGraphFontItalic);
+    const QFontMetrics metrics(LabelFont);
+    Bottom = metrics.height() + 10;
+    TimeAxis.HZoom = std::clamp(S.YTGraphHZoom, 1, 500);
+    TimeAxis.FirstYear =
+        S.YTGraphFollowSample && Project.Sample ? Project.Sample->Offset : S.YTGraphTOffset;
+    TimeAxis.LeftMargin = OrdinateMargin(metrics, S.YTGraphMaxOrdinate);
+    Scale.Mode = !S.YTGraphLogarithmic        ? TOrdinateMode::Linear
+                 : S.YTGraphDoubleLogarithmic ? TOrdinateMode::DoubleLogarithmic
+                                              : TOrdinateMode::Logarithmic;
+    Scale.VDezZoom = std::max(S.YTGraphVDezZoom, 1);
+    Scale.VLogZoom = std::max(S.YTGraphVLogZoom, 1);
+    Scale.V2LogZoom = std::max(S.YTGraphV2LogZoom, 1);
+    Scale.YShift = std::max(S.YTGraphYShift, 0);
+    Scale.Baseline = size.height() - Bottom;
+    Scale.MissingValue = S.MissingRingValue;
+    TGraphFilter filter;
+    filter.CheckedOnly = S.YTGraphShowXOnly;
+    filter.ActiveGroupOnly = S.YTGraphShowActGroupOnly;
+    filter.ReferenceAndSampleOnly = S.YTGraphShowRefSamp;
+    Order = GraphDrawOrder(Project, filter);
+}
+
+int TYTGraphRenderer::MaxOrdinateY() const {
+    return std::max(ValueToY(Scale, S.YTGraphMaxOrdinate), 0);
+}
+
+bool TYTGraphRenderer::HasShiftedCurve() const {
+    return std::any_of(Order.begin(), Order.end(),
+                       [](const TRecord* record) { return record->VShift != 0; });
+}
+
+void TYTGraphRenderer::Paint(QPainter& painter) const {
+    painter.save();
+    painter.setClipRect(QRect(QPoint(0, 0), Area));
+    DrawBackground(painter);
+    DrawValidRingHatch(painter);
+    DrawCurves(painter);
+    DrawAxes(painter);
+    painter.restore();
+}
+
+void TYTGraphRenderer::DrawBackground(QPainter& painter) const {
+    const QColor background = WhiteBackground || !Palette().IsColored()
+                                  ? QColor(Qt::white)
+                                  : ToQColor(S.Colors[ColorYTBackground]);
+    painter.fillRect(QRect(QPoint(0, 0), Area), background);
+}
+
+void TYTGraphRenderer::DrawValidRingHatch(QPainter& painter) const {
+    const TRecord* sample = Project.Sample;
+    if (!sample || !sample->UseValidRingsOnly) {
+        return;
+    }
+    const int top = MaxOrdinateY();
+    const int left = TimeAxis.LeftMargin;
+    const int right = RightEdge();
+    const int height = Scale.Baseline - top;
+    const int firstX = YearToX(TimeAxis, sample->Offset + sample->FirstValidRing);
+    const int lastX = YearToX(TimeAxis, sample->Offset + sample->LastValidRing + 1);
+    painter.save();
+    painter.setPen(Palette().Of(S.Colors[ColorYTAxis]));
+    painter.setBrush(QBrush(QColor(Qt::lightGray), Qt::DiagCrossPattern));
+    if (firstX > left) {
+        painter.drawRect(QRect(left, top, std::min(firstX, right) - left, height));
+    }
+    if (lastX < right) {
+        const int from = std::max(lastX, left);
+        painter.drawRect(QRect(from, top, right - from, height));
+    }
+    painter.restore();
+}
+
+void TYTGraphRenderer::DrawCurves(QPainter& painter) const {
+    painter.save();
+    painter.setFont(LabelFont);
+    for (const TRecord* record : Order) {
+        DrawCurve(painter, *record);
+    }
+    painter.restore();
+}
+
+TYTGraphRenderer::TCurveStyle TYTGraphRenderer::SegmentStyle(const TRecord& record, int i) const {
+    TCurveStyle style;
+    style.Width =
+        S.YTGraphDrawWeiser && record.Signatures[i] > S.StatisticsWeiserMinPercent ? 2 : 1;
+    style.Dotted = S.YTGraphShowSapwood && i >= record.Length() - record.SapWood;
+    return style;
+}
+
+void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const {
+    const QColor color = Palette().Record(record);
+    const int plotLeft = TimeAxis.LeftMargin + TimeAxis.HZoom / 10;
+    const int right = RightEdge();
+    static thread_local std::vector<QPoint> points;
+    TPolylineBatch batch(painter, color, points);
+    QPoint previous;
+    bool previousMeasured = false;
+    for (int i = 0; i < record.Length(); ++i) {
+        const double value = record.Values[i];
+        const bool measured = value != S.MissingRingValue;
+        const QPoint point(YearToX(TimeAxis, record.Offset + i),
+                           CurveY(Scale, value, record.VShift));
+        if (point.x() >= plotLeft) {
+            if (i == 0) {
+                DrawFirstRingMarks(painter, record, point, color);
+            } else if (measured && previousMeasured) {
+                const TCurveStyle style = SegmentStyle(record, i);
+                batch.Segment(previous, point, style.Width, style.Dotted);
+            }
+            DrawRingMarks(painter, record, i, point, color);
+        }
+        previous = point;
+        previousMeasured = measured;
+        if (point.x() > right) {
+            break;
+        }
+    }
+}
+
+void TYTGraphRenderer::DrawFirstRingMarks(QPainter& painter, const TRecord& record, QPoint point,
+                                          const QColor& color) const {
+    if (S.YTGraphShowKeycodes) {
+        const QFontMetrics metrics(LabelFont);
+        const int top = point.y() - metrics.height() / 2;
+        if (top + metrics.height() <= Scale.Baseline) {
+            const int width = metrics.horizontalAdvance(record.Keycode);
+            painter.setPen(color);
+            painter.drawText(QRect(point.x() - 5 - width, top, width, metrics.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, record.Keycode);
+        }
+    }
+    if (S.YTGraphShowPith && record.Pith) {
+        const int radius = S.YTGraphPointSize / 2 + 3;
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(point, radius, radius);
+    }
+}
+
+void TYTGraphRenderer::DrawRingMarks(QPainter& painter, const TRecord& record, int i, QPoint point,
+                                     const QColor& color) const {
+    const bool missing = record.Values[i] == S.MissingRingValue;
+    if (S.YTGraphShowInfos && !record.RingInfos[static_cast<size_t>(i)].isEmpty()) {
+        const int fontHeight = QFontMetrics(LabelFont).height();
+        painter.save();
+        painter.setPen(color);
+        painter.translate(point.x() + fontHeight / 2,
+                          missing ? Scale.Baseline - 8 : point.y() - fontHeight);
+        painter.rotate(-S.YTGraphRingInfoAngle);
+        painter.drawText(0, 0, record.RingInfos[static_cast<size_t>(i)]);
+        painter.restore();
+    }
+    if (i >= record.EditSelFirst && i <= record.EditSelLast && record.EditSelFirst >= 0) {
+        DrawEditSelection(painter, point, missing);
+    }
+    if (missing) {
+        painter.setPen(color);
+        painter.setBrush(color);
+        DrawDownTriangle(painter, QPoint(point.x(), point.y() - 3), 6, 5);
+    } else if (S.YTGraphShowPoints) {
+        const int radius = S.YTGraphPointSize / 2;
+        painter.setPen(color);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(point, radius, radius);
+    }
+    if (S.YTGraphShowDates && i == record.Length() - 1) {
+        painter.setPen(Palette().Of(static_cast<TColor>(S.YTGraphFontColor)));
+        const QFontMetrics metrics(LabelFont);
+        painter.drawText(point.x() + 5, point.y() + metrics.ascent() / 2, DatesText(record));
+    }
+}
+
+void TYTGraphRenderer::DrawEditSelection(QPainter& painter, QPoint point, bool missing) const {
+    painter.setPen(Qt::black);
+    painter.setBrush(missing ? QBrush(Qt::NoBrush) : QBrush(Qt::gray));
+    DrawDownTriangle(painter, QPoint(point.x(), point.y() - 2), 8, 6);
+    painter.drawLine(point.x(), point.y() - 20, point.x(), point.y() - 10);
+}
+
+void TYTGraphRenderer::DrawAxes(QPainter& painter) const {
+    painter.save();
+    painter.setFont(LabelFont);
+    painter.setPen(Palette().Of(S.Colors[ColorYTAxis]));
+    const int left = TimeAxis.LeftMargin;
+    painter.drawLine(left, MaxOrdinateY(), left, Scale.Baseline);
+    painter.drawLine(left, Scale.Baseline, Area.width(), Scale.Baseline);
+    DrawOrdinateTicks(painter);
+    DrawAbscissa(painter);
+    painter.restore();
+}
+
+void TYTGraphRenderer::DrawOrdinateTicks(QPainter& painter) const {
+    const QFontMetrics metrics(LabelFont);
+    const int left = TimeAxis.LeftMargin;
+    const QPen axisPen = painter.pen();
+    const QColor labelColor = Palette().Of(static_cast<TColor>(S.YTGraphFontColor));
+    const auto label = [&](int value, int y, int tickLength) {
+        painter.setPen(labelColor);
+        painter.drawText(
+            QRect(0, y - metrics.height() / 2, left - tickLength - 2, metrics.height()),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+        painter.setPen(axisPen);
+    };
+    if (Scale.Mode == TOrdinateMode::Linear) {
+        for (int value = 100; value <= 10000; value += 100) {
+            const int y = ValueToY(Scale, value);
+            if (y < 0) {
+                break;
+            }
+            painter.drawLine(left - 10, y, left, y);
+            label(value, y, 10);
+        }
+        return;
+    }
+    int power = 1;
+    for (int i = 0; i <= 3; ++i, power *= 10) {
+        for (int j = 1; j <= 10; ++j) {
+            const int value = power * j;
+            const int y = ValueToY(Scale, value);
+            if (value > S.YTGraphMaxOrdinate || y < 0) {
+                return;
+            }
+            painter.drawLine(left - j, y, left, y);
+            if (j == 10) {
+                label(value, y, j);
+            }
+        }
+    }
+}
+
+void TYTGraphRenderer::DrawAbscissa(QPainter& painter) const {
+    const TYearTicks ticks{TimeAxis, Area.width()};
+    const int baseline = Scale.Baseline;
+    const QPen axisPen = painter.pen();
+    QPen gridPen = axisPen;
+    gridPen.setStyle(Qt::DotLine);
+    ForEachLabelYear(ticks, [&](int, int x) {
+        if (S.YTGraphShowGrid) {
+            painter.setPen(gridPen);
+            painter.drawLine(x, 0, x, baseline);
+            painter.setPen(axisPen);
+        }
+        painter.drawLine(x, baseline, x, baseline + 10);
+    });
+    painter.setPen(Palette().Of(static_cast<TColor>(S.YTGraphFontColor)));
+    DrawYearLabels(painter, ticks, baseline + 10);
+}
+
+TLowerPanelStyle TYTGraphRenderer::LowerPanelStyle() const {
+    TLowerPanelStyle style;
+    style.Kind = S.YTGraphShowSkeleton   ? TLowerPanelKind::Skeleton
+                 : S.YTGraphShowBelegung ? TLowerPanelKind::Density
+                                         : TLowerPanelKind::Plain;
+    style.Background = WhiteBackground || !Palette().IsColored()
+                           ? QColor(Qt::white)
+                           : ToQColor(S.Colors[ColorYTBackground]);
+    style.Axis = Palette().Of(S.Colors[ColorYTAxis]);
+    style.Grid = S.YTGraphShowGrid;
+    return style;
+}
+
+TLowerPanelRenderer TYTGraphRenderer::LowerPanel() const {
+    return TLowerPanelRenderer(Project, S, TimeAxis, Palette(), LabelFont);
+}
+
+QString TYTGraphRenderer::StatusText(QPoint point) const {
+    const double value = YToValue(Scale, point.y());
+    return QString::number(DisplayYear(YearAt(point.x()))) + QStringLiteral("/") +
+           QLocale().toString(value, 'f', 1);
+}
+
+bool ShiftSelectedCurves(TProject& project, int delta) {
+    bool moved = false;
+    for (const auto& record : project.Records) {
+        if (record->Selected) {
+            record->VShift += delta;
+            moved = true;
+        }
+    }
+    for (const auto& group : project.Groups) {
+        if (group->MeanValue && (group->Selected || group->MeanValue->Selected)) {
+            group->MeanValue->VShift += delta;
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+void ResetVerticalShifts(TProject& project) {
+    for (const auto& record : project.Records) {
+        record->VShift = 0;
+    }
+    for (const auto& group : project.Groups) {
+        if (group->MeanValue && group->MeanValue->Selected) {
+            group->MeanValue->VShift = 0;
+        }
+    }
+}
