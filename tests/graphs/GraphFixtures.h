@@ -40,6 +40,8 @@ inline TSettings GraphSettings() {
     s.ExtGraphLogarithmic = true;
     s.ExtGraphShowKeycode = true;
     s.ExtGraphFontSize = 8;
+    s.SkeletonUseColors = true;
+    s.BelUseColors = true;
     return s;
 }
 
