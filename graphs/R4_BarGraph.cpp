@@ -143,7 +143,7 @@ void TBarGraphRenderer::DrawGroupRectangles(QPainter& painter) const {
     }
     painter.save();
     painter.setFont(LabelFont);
-    const QFontMetrics metrics(LabelFont);
+    const QFontMetrics& metrics = Metrics;
     const std::vector<TTreeNode> nodes = ProjectTree(Project);
     for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
         const TGroup* group = node->Group;
@@ -239,7 +239,7 @@ void TBarGraphRenderer::DrawValidRingHatch(QPainter& painter, const TScreenBar& 
 
 void TBarGraphRenderer::DrawBarTexts(QPainter& painter, const TScreenBar& bar,
                                      const QColor& color) const {
-    const QFontMetrics metrics(LabelFont);
+    const QFontMetrics& metrics = Metrics;
     painter.setPen(LabelColor(color));
     if (S.BarGraphShowDates) {
         painter.drawText(bar.Right + 5, bar.Top + metrics.ascent(), DatesText(*bar.Record));

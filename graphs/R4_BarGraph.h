@@ -77,6 +77,7 @@ private:
     TSettings S;
     QSize Area;
     QFont LabelFont;
+    QFontMetrics Metrics{QFont()};
     TTimeAxis TimeAxis;
     TBarRows Rows;
     std::vector<TRecord*> Order;

@@ -33,6 +33,7 @@ void TExtGraphRenderer::Layout(QSize size) {
     const int zoom = S.ExtGraphLogarithmic ? S.ExtGraphVLogZoom : S.ExtGraphVDezZoom;
     LabelFont = GraphFont(S.ExtGraphFontName, S.ExtGraphAdaptFontSize ? zoom : S.ExtGraphFontSize,
                           S.ExtGraphFontBold, S.ExtGraphFontItalic);
+    Metrics = QFontMetrics(LabelFont);
     const QFont ytFont =
         GraphFont(S.YTGraphFontName, S.YTGraphFontSize, S.YTGraphFontBold, S.YTGraphFontItalic);
     TimeAxis.HZoom = std::clamp(S.ExtGraphHZoom, 1, 500);
@@ -110,7 +111,8 @@ bool TExtGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record, int 
     static thread_local std::vector<QPoint> points;
     bool reachedTop = false;
     {
-        TPolylineBatch batch(painter, color, points);
+        const std::optional<TRasterSurface> surface = RasterSurfaceOf(painter);
+        TPolylineBatch batch(painter, color, points, surface ? &*surface : nullptr);
         QPoint previous;
         bool previousMeasured = false;
         for (int i = 0; i < record.Length(); ++i) {
@@ -150,13 +152,11 @@ void TExtGraphRenderer::DrawMeanLine(QPainter& painter, const TRecord& record, i
 
 void TExtGraphRenderer::DrawRingMarks(QPainter& painter, const TRecord& record, int i, QPoint point,
                                       const QColor& color) const {
-    const QFontMetrics metrics(LabelFont);
+    const QFontMetrics& metrics = Metrics;
     if (i == 0 && S.ExtGraphShowKeycode) {
-        const int width = metrics.horizontalAdvance(record.Keycode);
         painter.setPen(color);
-        painter.drawText(
-            QRect(point.x() - 5 - width, point.y() - metrics.height() / 2, width, metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter, record.Keycode);
+        painter.drawText(point.x() - 5 - metrics.horizontalAdvance(record.Keycode),
+                         point.y() - metrics.height() / 2 + metrics.ascent(), record.Keycode);
     }
     if (i == 0 && S.ExtGraphShowPith && record.Pith) {
         const int radius = S.ExtGraphPointSize / 2 + 3;

@@ -57,6 +57,7 @@ private:
     TSettings S;
     QSize Area;
     QFont LabelFont;
+    QFontMetrics Metrics{QFont()};
     TTimeAxis TimeAxis;
     int Spacing = 10;
     std::vector<TRecord*> Order;

@@ -3,6 +3,7 @@
 #include "model/R4_Objects.h"
 #include "shell/R4_Settings.h"
 
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -189,6 +190,132 @@ double TLowerPanelRenderer::DepthAtY(QSize size, int y) const {
     }
     const int scaleMax = DensityScaleMax(Project.Sample, Project.Reference);
     return static_cast<double>(baseline - y) * scaleMax / baseline;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Curve segments
+
+std::optional<TRasterSurface> RasterSurfaceOf(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image) {
+        return std::nullopt;
+    }
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    const bool plainFormat = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                             format == QImage::Format_ARGB32_Premultiplied;
+    if (!plainFormat || image->devicePixelRatio() != 1 ||
+        painter.transform().type() > QTransform::TxTranslate ||
+        painter.testRenderHint(QPainter::Antialiasing) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.opacity() != 1) {
+        return std::nullopt;
+    }
+    TRasterSurface surface;
+    surface.Bits = image->bits();
+    surface.BytesPerLine = image->bytesPerLine();
+    surface.Origin = QPoint(static_cast<int>(painter.transform().dx()),
+                            static_cast<int>(painter.transform().dy()));
+    surface.Clip = image->rect();
+    if (painter.hasClipping()) {
+        surface.Clip &= painter.transform().mapRect(painter.clipBoundingRect()).toAlignedRect();
+    }
+    return surface;
+}
+
+TPolylineBatch::TPolylineBatch(QPainter& painter, QColor color, std::vector<QPoint>& points,
+                               const TRasterSurface* surface)
+    : Painter(painter), Color(color), Pixel(color.rgba()), Points(points), Surface(surface) {
+    Points.clear();
+}
+
+void TPolylineBatch::Flush() {
+    if (Points.size() >= 2) {
+        if (Surface && Color.alpha() == 255) {
+            DrawOnSurface();
+        } else {
+            QPen pen(Color, Width, Dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap);
+            pen.setCosmetic(true);
+            Painter.setPen(pen);
+            Painter.drawPolyline(Points.data(), static_cast<int>(Points.size()));
+        }
+    }
+    Points.clear();
+}
+
+namespace {
+
+/// One Bresenham line of a curve into 32-bit pixels; the start point is left out when it was
+/// the end of the previous segment. Checked lines test every pixel against the clip.
+template <bool Checked> struct TSurfaceLine {
+    uchar* Bits;
+    qsizetype Stride;
+    QRect Clip;
+    quint32 Pixel;
+    int Width;
+    bool Dotted;
+
+    void Plot(int x, int y) const {
+        if (!Checked || Clip.contains(x, y)) {
+            reinterpret_cast<quint32*>(Bits + y * Stride)[x] = Pixel;
+        }
+    }
+
+    void Draw(int x, int y, int x1, int y1, bool skipStart, int& dotPhase) const {
+        const int dx = std::abs(x1 - x);
+        const int dy = -std::abs(y1 - y);
+        const int stepX = x < x1 ? 1 : -1;
+        const int stepY = y < y1 ? 1 : -1;
+        const int besideX = dx >= -dy ? 0 : 1;
+        const int besideY = 1 - besideX;
+        int error = dx + dy;
+        for (bool skip = skipStart;; skip = false) {
+            if (!skip) {
+                if (!Dotted || dotPhase == 0) {
+                    Plot(x, y);
+                    if (Width > 1) {
+                        Plot(x + besideX, y + besideY);
+                    }
+                }
+                dotPhase = dotPhase == 2 ? 0 : dotPhase + 1;
+            }
+            if (x == x1 && y == y1) {
+                return;
+            }
+            const int doubled = 2 * error;
+            if (doubled >= dy) {
+                error += dy;
+                x += stepX;
+            }
+            if (doubled <= dx) {
+                error += dx;
+                y += stepY;
+            }
+        }
+    }
+};
+
+} // namespace
+
+void TPolylineBatch::DrawOnSurface() const {
+    const QRect& clip = Surface->Clip;
+    const TSurfaceLine<true> checked{Surface->Bits, Surface->BytesPerLine, clip, Pixel, Width,
+                                     Dotted};
+    const TSurfaceLine<false> unchecked{Surface->Bits, Surface->BytesPerLine, clip, Pixel, Width,
+                                        Dotted};
+    // The inner rectangle leaves room for the second pixel of a wide line.
+    const QRect inner = clip.adjusted(0, 0, -1, -1);
+    int dotPhase = 0;
+    for (size_t k = 1; k < Points.size(); ++k) {
+        const QPoint from = Points[k - 1] + Surface->Origin;
+        const QPoint to = Points[k] + Surface->Origin;
+        const QRect box = QRect(from, to).normalized();
+        if (inner.contains(box)) {
+            unchecked.Draw(from.x(), from.y(), to.x(), to.y(), k > 1, dotPhase);
+        } else if (box.adjusted(-1, -1, 1, 1).intersects(clip)) {
+            checked.Draw(from.x(), from.y(), to.x(), to.y(), k > 1, dotPhase);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
+#include <optional>
 #include <vector>
 
 struct TSettings;
@@ -102,14 +103,27 @@ private:
     QFont Font;
 };
 
+/// The pixels of a 32-bit image that a painter draws on without scaling, for drawing many
+/// thin curve segments directly: the raster engine's general line code costs about ten times
+/// as much per pixel, and a YT graph of a large project draws millions of them.
+struct TRasterSurface {
+    uchar* Bits = nullptr;
+    qsizetype BytesPerLine = 0;
+    QRect Clip;    ///< in image pixels
+    QPoint Origin; ///< where the painter's (0, 0) lies in image pixels
+};
+/// The surface when the painter draws opaque, unscaled and without antialiasing on a 32-bit
+/// image; null otherwise (vector devices, printers, scaled pages), and the caller uses the
+/// painter.
+std::optional<TRasterSurface> RasterSurfaceOf(QPainter& painter);
+
 /// Collects consecutive segments of one pen into a polyline, so that a curve costs one call
-/// per run of equal segments instead of one per year.
+/// per run of equal segments instead of one per year. Pens: 1 or 2 pixels wide, solid or
+/// dotted (one pixel on, two off).
 class TPolylineBatch {
 public:
-    TPolylineBatch(QPainter& painter, QColor color, std::vector<QPoint>& points)
-        : Painter(painter), Color(color), Points(points) {
-        Points.clear();
-    }
+    TPolylineBatch(QPainter& painter, QColor color, std::vector<QPoint>& points,
+                   const TRasterSurface* surface);
     ~TPolylineBatch() { Flush(); }
     TPolylineBatch(const TPolylineBatch&) = delete;
     TPolylineBatch& operator=(const TPolylineBatch&) = delete;
@@ -123,19 +137,16 @@ public:
         }
         Points.push_back(to);
     }
-
-    void Flush() {
-        if (Points.size() >= 2) {
-            Painter.setPen(QPen(Color, Width, Dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap));
-            Painter.drawPolyline(Points.data(), static_cast<int>(Points.size()));
-        }
-        Points.clear();
-    }
+    void Flush();
 
 private:
+    void DrawOnSurface() const;
+
     QPainter& Painter;
     QColor Color;
+    quint32 Pixel;
     std::vector<QPoint>& Points;
+    const TRasterSurface* Surface;
     int Width = 1;
     bool Dotted = false;
 };

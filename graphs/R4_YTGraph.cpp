@@ -38,12 +38,12 @@ void TYTGraphRenderer::Layout(QSize size) {
     Area = size;
     LabelFont =
         GraphFont(S.YTGraphFontName, S.YTGraphFontSize, S.YTGraphFontBold, S.YTGraphFontItalic);
-    const QFontMetrics metrics(LabelFont);
-    Bottom = metrics.height() + 10;
+    Metrics = QFontMetrics(LabelFont);
+    Bottom = Metrics.height() + 10;
     TimeAxis.HZoom = std::clamp(S.YTGraphHZoom, 1, 500);
     TimeAxis.FirstYear =
         S.YTGraphFollowSample && Project.Sample ? Project.Sample->Offset : S.YTGraphTOffset;
-    TimeAxis.LeftMargin = OrdinateMargin(metrics, S.YTGraphMaxOrdinate);
+    TimeAxis.LeftMargin = OrdinateMargin(Metrics, S.YTGraphMaxOrdinate);
     Scale.Mode = !S.YTGraphLogarithmic        ? TOrdinateMode::Linear
                  : S.YTGraphDoubleLogarithmic ? TOrdinateMode::DoubleLogarithmic
                                               : TOrdinateMode::Logarithmic;
@@ -71,7 +71,7 @@ bool TYTGraphRenderer::HasShiftedCurve() const {
 
 void TYTGraphRenderer::Paint(QPainter& painter) const {
     painter.save();
-    painter.setClipRect(QRect(QPoint(0, 0), Area));
+    // painter.setClipRect(QRect(QPoint(0, 0), Area));
     DrawBackground(painter);
     DrawValidRingHatch(painter);
     DrawCurves(painter);
@@ -132,9 +132,13 @@ void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const
     const int plotLeft = TimeAxis.LeftMargin + TimeAxis.HZoom / 10;
     const int right = RightEdge();
     static thread_local std::vector<QPoint> points;
-    TPolylineBatch batch(painter, color, points);
+    const std::optional<TRasterSurface> surface = RasterSurfaceOf(painter);
+    TPolylineBatch batch(painter, color, points, surface ? &*surface : nullptr);
     QPoint previous;
     bool previousMeasured = false;
+    // Marks on every ring are rare; a missing ring always has one.
+    const bool everyRingMarked =
+        S.YTGraphShowInfos || S.YTGraphShowPoints || S.YTGraphShowDates || record.EditSelFirst >= 0;
     for (int i = 0; i < record.Length(); ++i) {
         const double value = record.Values[i];
         const bool measured = value != S.MissingRingValue;
@@ -147,7 +151,9 @@ void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const
                 const TCurveStyle style = SegmentStyle(record, i);
                 batch.Segment(previous, point, style.Width, style.Dotted);
             }
-            DrawRingMarks(painter, record, i, point, color);
+            if (everyRingMarked || !measured) {
+                DrawRingMarks(painter, record, i, point, color);
+            }
         }
         previous = point;
         previousMeasured = measured;
@@ -160,13 +166,11 @@ void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const
 void TYTGraphRenderer::DrawFirstRingMarks(QPainter& painter, const TRecord& record, QPoint point,
                                           const QColor& color) const {
     if (S.YTGraphShowKeycodes) {
-        const QFontMetrics metrics(LabelFont);
-        const int top = point.y() - metrics.height() / 2;
-        if (top + metrics.height() <= Scale.Baseline) {
-            const int width = metrics.horizontalAdvance(record.Keycode);
+        const int top = point.y() - Metrics.height() / 2;
+        if (top + Metrics.height() <= Scale.Baseline) {
             painter.setPen(color);
-            painter.drawText(QRect(point.x() - 5 - width, top, width, metrics.height()),
-                             Qt::AlignRight | Qt::AlignVCenter, record.Keycode);
+            painter.drawText(point.x() - 5 - Metrics.horizontalAdvance(record.Keycode),
+                             top + Metrics.ascent(), record.Keycode);
         }
     }
     if (S.YTGraphShowPith && record.Pith) {
@@ -181,7 +185,7 @@ void TYTGraphRenderer::DrawRingMarks(QPainter& painter, const TRecord& record, i
                                      const QColor& color) const {
     const bool missing = record.Values[i] == S.MissingRingValue;
     if (S.YTGraphShowInfos && !record.RingInfos[static_cast<size_t>(i)].isEmpty()) {
-        const int fontHeight = QFontMetrics(LabelFont).height();
+        const int fontHeight = Metrics.height();
         painter.save();
         painter.setPen(color);
         painter.translate(point.x() + fontHeight / 2,
@@ -205,8 +209,7 @@ void TYTGraphRenderer::DrawRingMarks(QPainter& painter, const TRecord& record, i
     }
     if (S.YTGraphShowDates && i == record.Length() - 1) {
         painter.setPen(Palette().Of(static_cast<TColor>(S.YTGraphFontColor)));
-        const QFontMetrics metrics(LabelFont);
-        painter.drawText(point.x() + 5, point.y() + metrics.ascent() / 2, DatesText(record));
+        painter.drawText(point.x() + 5, point.y() + Metrics.ascent() / 2, DatesText(record));
     }
 }
 
@@ -230,7 +233,7 @@ void TYTGraphRenderer::DrawAxes(QPainter& painter) const {
 }
 
 void TYTGraphRenderer::DrawOrdinateTicks(QPainter& painter) const {
-    const QFontMetrics metrics(LabelFont);
+    const QFontMetrics& metrics = Metrics;
     const int left = TimeAxis.LeftMargin;
     const QPen axisPen = painter.pen();
     const QColor labelColor = Palette().Of(static_cast<TColor>(S.YTGraphFontColor));

@@ -77,6 +77,7 @@ private:
     TSettings S;
     QSize Area;
     QFont LabelFont;
+    QFontMetrics Metrics{QFont()};
     int Bottom = 0;
     int RightMargin = 10;
     TTimeAxis TimeAxis;
