@@ -143,10 +143,10 @@ void TLowerPanelRenderer::DrawDensity(QPainter& painter, QSize size,
     }
     const TYearTicks ticks{Axis, size.width()};
     ForEachLabelYear(ticks, [&](int, int x) { painter.drawLine(x, baseline, x, baseline + 4); });
-    if (Settings.BelDrawText) {
+    if (Settings.DesityGraphDrawText) {
         DrawYearLabels(painter, ticks, baseline + 5);
     }
-    const bool colored = Settings.BelUseColors;
+    const bool colored = Settings.DesityUseColors;
     const auto roleColor = [&](int slot) {
         if (!Palette.IsColored()) {
             return QColor(Qt::black);

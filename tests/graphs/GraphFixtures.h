@@ -41,7 +41,7 @@ inline TSettings GraphSettings() {
     s.ExtGraphShowKeycode = true;
     s.ExtGraphFontSize = 8;
     s.SkeletonUseColors = true;
-    s.BelUseColors = true;
+    s.DesityUseColors = true;
     return s;
 }
 
