@@ -1,0 +1,176 @@
+#include "graphs/TF_BarGraph.h"
+
+#include "model/R4_Objects.h"
+#include "shell/R4_Settings.h"
+#include "shell/R4_Text.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolBar>
+
+namespace {
+
+constexpr int TextGleichlaufAreas = 3208;
+constexpr int TextPith = 3215;
+constexpr int TextSapwood = 3216;
+constexpr int TextShowKeycodes = 3648;
+constexpr int TextPointerYears = 5024;
+constexpr int TextShowChecked = 22006;
+constexpr int TextActiveGroupOnly = 22008;
+constexpr int TextBarWidthAndSpace = 22016;
+
+/// A spin box whose value is stepped, never typed.
+QSpinBox* StepBox(QWidget* parent, int minimum, int maximum, int* setting) {
+    auto* box = new QSpinBox(parent);
+    box->setRange(minimum, maximum);
+    box->setValue(*setting);
+    box->findChild<QLineEdit*>()->setReadOnly(true);
+    return box;
+}
+
+} // namespace
+
+TF_BarGraph::TF_BarGraph(QWidget* parent) : TF_GraphWindow(parent) {
+    setWindowTitle(QStringLiteral("Bar graph"));
+    BuildTools();
+    connect(VerticalBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (Scroll != -value) {
+            Scroll = -value;
+            Redraw();
+        }
+    });
+}
+
+void TF_BarGraph::BuildTools() {
+    TSettings& s = Settings();
+    for (auto [minimum, maximum, setting] :
+         {std::tuple{2, 50, &s.BarGraphBarHeight}, std::tuple{0, 25, &s.BarGraphBarSpace}}) {
+        QSpinBox* box = StepBox(ToolBar(), minimum, maximum, setting);
+        box->setToolTip(LoadText(TextBarWidthAndSpace));
+        ToolBar()->addWidget(box);
+        connect(box, &QSpinBox::valueChanged, this, [this, setting](int value) {
+            *setting = value;
+            Redraw();
+        });
+    }
+    AddSwitch(ToolBar(), LoadText(TextShowChecked), &s.BarGraphShowXOnly);
+    AddSwitch(ToolBar(), LoadText(TextActiveGroupOnly), &s.BarGraphShowSelGroupOnly);
+}
+
+TGraphAxisSettings TF_BarGraph::AxisSettings() {
+    TSettings& s = Settings();
+    return {&s.BarGraphHZoom,        &s.BarGraphTOffset,      &s.BarGraphYearCursor,
+            &s.BarGraphShowSkeleton, &s.BarGraphShowBelegung, &s.BarGraphDrawGrid,
+            &s.BarGraphFollowSample};
+}
+
+void TF_BarGraph::PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
+    const TProject* project = CurrentProject();
+    if (!project) {
+        Renderer.reset();
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+        return;
+    }
+    Renderer = std::make_unique<TBarGraphRenderer>(*project, Settings());
+    Renderer->BlackWhite = blackWhite;
+    Renderer->WhiteBackground = whiteBackground;
+    Renderer->ShowPointerYears = ShowPointerYears;
+    Renderer->VerticalScroll = Scroll;
+    Renderer->Layout(size);
+    Renderer->Paint(painter);
+    Renderer->StoreGraphRows();
+    SyncVerticalBar();
+}
+
+void TF_BarGraph::SyncVerticalBar() {
+    QScrollBar* bar = VerticalBar();
+    const int hidden = std::max(0, Renderer->ContentHeight() - Renderer->AxisY());
+    const QSignalBlocker blocker(bar);
+    bar->setRange(0, hidden);
+    bar->setPageStep(Renderer->RowStep());
+    bar->setSingleStep(Renderer->RowStep());
+    bar->setEnabled(hidden > 0);
+    Scroll = std::clamp(Scroll, -hidden, 0);
+    bar->setValue(-Scroll);
+}
+
+void TF_BarGraph::PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
+    if (!Renderer) {
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::lightGray);
+        return;
+    }
+    Renderer->BlackWhite = blackWhite;
+    Renderer->WhiteBackground = whiteBackground;
+    Renderer->LowerPanel().Paint(painter, size, Renderer->LowerPanelStyle());
+}
+
+TTimeAxis TF_BarGraph::CurrentAxis() const {
+    return Renderer ? Renderer->Axis() : TTimeAxis{};
+}
+
+QString TF_BarGraph::GraphStatus(QPoint point) const {
+    return Renderer ? Renderer->StatusText(point) : QString();
+}
+
+void TF_BarGraph::AddMenuItems(QMenu& menu) {
+    TSettings& s = Settings();
+    AddMenuSwitch(menu, QStringLiteral("Dates"), &s.BarGraphShowDates);
+    AddMenuSwitch(menu, LoadText(TextShowKeycodes), &s.BarGraphShowKeycodes);
+    AddMenuSwitch(menu, LoadText(TextPointerYears), &ShowPointerYears);
+    AddMenuSwitch(menu, LoadText(TextPith), &s.BarGraphShowPith);
+    AddMenuSwitch(menu, LoadText(TextSapwood), &s.BarGraphShowSapwood);
+    AddMenuSwitch(menu, LoadText(TextGleichlaufAreas), &s.BarGraphShowGleichlauf);
+    AddMenuSwitch(menu, QStringLiteral("Group rectangles"), &s.BarGraphShowGroupRectangles);
+    menu.addSeparator();
+}
+
+void TF_BarGraph::PanVertically(int pixels) {
+    Scroll -= pixels; // dragging down brings the upper bars into view
+}
+
+TRecord* TF_BarGraph::RecordAt(QPoint point) const {
+    const TScreenBar* bar = Renderer ? Renderer->BarAt(point) : nullptr;
+    return bar ? bar->Record : nullptr;
+}
+
+bool TF_BarGraph::ClickGraph(QMouseEvent* event) {
+    TRecord* record = RecordAt(event->position().toPoint());
+    TProject* project = CurrentProject();
+    if (!record || !project) {
+        return false;
+    }
+    ClickBarRecord(*project, *record, event->modifiers() & Qt::ControlModifier);
+    emit RecordClicked(record);
+    Redraw();
+    return true;
+}
+
+bool TF_BarGraph::RightClickGraph(QMouseEvent* event) {
+    TRecord* record = RecordAt(event->position().toPoint());
+    if (record) {
+        emit RecordMenuRequested(record, event->globalPosition().toPoint());
+    }
+    return record != nullptr;
+}
+
+void TF_BarGraph::DoubleClickGraph(QMouseEvent* event) {
+    if (TRecord* record = RecordAt(event->position().toPoint())) {
+        emit RoleRequested(record, event->modifiers() & Qt::AltModifier);
+    }
+}
+
+void TF_BarGraph::ShowRecord(const TRecord& record) {
+    Scroll = 0;
+    Redraw();
+    if (Renderer) {
+        // Rows above the middle of the graph are scrolled down into view.
+        const int rowTop = (record.GraphRow + 1) * Renderer->RowStep();
+        Scroll = -std::max(0, rowTop - Renderer->AxisY() / 2);
+    }
+    SetFirstYear(record.Offset - 5);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The bar graph window: the coverage of the current project's records, a place to select
+// records and to give them the roles of sample and reference.
+
+#include "graphs/R4_BarGraph.h"
+#include "graphs/TF_GraphWindow.h"
+
+#include <memory>
+
+class TF_BarGraph : public TF_GraphWindow {
+    Q_OBJECT
+public:
+    explicit TF_BarGraph(QWidget* parent = nullptr);
+
+    /// The record list's "Display": the record's first year - 5 at the left edge, its bar in
+    /// view.
+    void ShowRecord(const TRecord& record);
+
+signals:
+    /// A bar was clicked: the record list focuses the record and rebuilds its tree.
+    void RecordClicked(TRecord* record);
+    /// A bar was double-clicked: the record list makes the record the sample, or with Alt the
+    /// reference, as its buttons do.
+    void RoleRequested(TRecord* record, bool reference);
+    /// A bar was right-clicked: the record list's menu for one or several records.
+    void RecordMenuRequested(TRecord* record, QPoint globalPosition);
+
+protected:
+    TGraphAxisSettings AxisSettings() override;
+    void PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) override;
+    void PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) override;
+    TTimeAxis CurrentAxis() const override;
+    QString GraphStatus(QPoint point) const override;
+    void AddMenuItems(QMenu& menu) override;
+    void PanVertically(int pixels) override;
+    bool ClickGraph(QMouseEvent* event) override;
+    bool RightClickGraph(QMouseEvent* event) override;
+    void DoubleClickGraph(QMouseEvent* event) override;
+
+private:
+    void BuildTools();
+    TRecord* RecordAt(QPoint point) const;
+    void SyncVerticalBar();
+
+    std::unique_ptr<TBarGraphRenderer> Renderer;
+    int Scroll = 0;
+    bool ShowPointerYears = true;
+};

@@ -1,0 +1,154 @@
+#include "graphs/TF_ExtGraph.h"
+
+#include "model/R4_Objects.h"
+#include "shell/R4_Settings.h"
+#include "shell/R4_Text.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolBar>
+
+namespace {
+
+constexpr int TextGleichlaufAreas = 3208;
+constexpr int TextPith = 3215;
+constexpr int TextSapwood = 3216;
+constexpr int TextShowKeycodes = 3648;
+constexpr int TextRingInformation = 3807;
+constexpr int TextPointerYears = 5024;
+constexpr int TextVerticalZoom = 22001;
+constexpr int TextLogarithmic = 22002;
+constexpr int TextShowPoints = 22003;
+constexpr int TextShowChecked = 22006;
+constexpr int TextActiveGroupOnly = 22008;
+
+} // namespace
+
+TF_ExtGraph::TF_ExtGraph(QWidget* parent) : TF_GraphWindow(parent) {
+    setWindowTitle(QStringLiteral("Extended graph"));
+    BuildTools();
+    connect(VerticalBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (Scroll != value) {
+            Scroll = value;
+            Redraw();
+        }
+    });
+}
+
+void TF_ExtGraph::BuildTools() {
+    TSettings& s = Settings();
+    auto* vZoom = new QSpinBox(ToolBar());
+    vZoom->setObjectName(QStringLiteral("VZoom"));
+    vZoom->setRange(2, 100);
+    vZoom->setToolTip(LoadText(TextVerticalZoom));
+    ToolBar()->addWidget(vZoom);
+    connect(vZoom, &QSpinBox::valueChanged, this, [this](int zoom) {
+        *CurrentVZoomSetting() = zoom;
+        Redraw();
+    });
+    auto* spacing = new QSpinBox(ToolBar());
+    spacing->setObjectName(QStringLiteral("Spacing"));
+    spacing->setRange(0, 100);
+    spacing->setSingleStep(2);
+    ToolBar()->addWidget(spacing);
+    connect(spacing, &QSpinBox::valueChanged, this, [this](int value) {
+        TSettings& settings = Settings();
+        (settings.ExtGraphLogarithmic ? settings.ExtGraphLogBarSpace
+                                      : settings.ExtGraphDezBarSpace) = value;
+        Redraw();
+    });
+    AddSwitch(ToolBar(), LoadText(TextLogarithmic), &s.ExtGraphLogarithmic);
+    AddSwitch(ToolBar(), LoadText(TextShowPoints), &s.ExtGraphShowPoints);
+    AddSwitch(ToolBar(), LoadText(TextShowChecked), &s.ExtGraphShowXOnly);
+    AddSwitch(ToolBar(), LoadText(TextActiveGroupOnly), &s.ExtGraphShowActGroupOnly);
+}
+
+int* TF_ExtGraph::CurrentVZoomSetting() {
+    TSettings& s = Settings();
+    return s.ExtGraphLogarithmic ? &s.ExtGraphVLogZoom : &s.ExtGraphVDezZoom;
+}
+
+TGraphAxisSettings TF_ExtGraph::AxisSettings() {
+    TSettings& s = Settings();
+    return {&s.ExtGraphHZoom,        &s.ExtGraphTOffset,      &s.ExtGraphYearCursor,
+            &s.ExtGraphShowSkeleton, &s.ExtGraphShowBelegung, &s.ExtGraphShowGrid,
+            &s.ExtGraphFollowSample};
+}
+
+void TF_ExtGraph::PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
+    const TProject* project = CurrentProject();
+    if (!project) {
+        Renderer.reset();
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+        return;
+    }
+    Renderer = std::make_unique<TExtGraphRenderer>(*project, Settings());
+    Renderer->BlackWhite = blackWhite;
+    Renderer->WhiteBackground = whiteBackground;
+    Renderer->VerticalScroll = Scroll;
+    Renderer->Layout(size);
+    Renderer->Paint(painter);
+    Renderer->StoreGraphRows();
+    SyncControls();
+}
+
+void TF_ExtGraph::SyncControls() {
+    TSettings& s = Settings();
+    const QSignalBlocker zoomBlocker(ToolBar()->findChild<QSpinBox*>(QStringLiteral("VZoom")));
+    ToolBar()->findChild<QSpinBox*>(QStringLiteral("VZoom"))->setValue(*CurrentVZoomSetting());
+    const QSignalBlocker spacingBlocker(ToolBar()->findChild<QSpinBox*>(QStringLiteral("Spacing")));
+    ToolBar()
+        ->findChild<QSpinBox*>(QStringLiteral("Spacing"))
+        ->setValue(s.ExtGraphLogarithmic ? s.ExtGraphLogBarSpace : s.ExtGraphDezBarSpace);
+    QScrollBar* bar = VerticalBar();
+    const int rows = static_cast<int>(Renderer->Records().size());
+    const int hidden = std::max(0, (rows + 2) * Renderer->RowSpacing() - Renderer->PlotBottom());
+    const QSignalBlocker blocker(bar);
+    bar->setRange(0, hidden);
+    bar->setPageStep(std::max(1, Renderer->RowSpacing()));
+    Scroll = std::clamp(Scroll, 0, hidden);
+    bar->setValue(Scroll);
+}
+
+void TF_ExtGraph::PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
+    if (!Renderer) {
+        painter.fillRect(QRect(QPoint(0, 0), size), Qt::lightGray);
+        return;
+    }
+    Renderer->BlackWhite = blackWhite;
+    Renderer->WhiteBackground = whiteBackground;
+    Renderer->LowerPanel().Paint(painter, size, Renderer->LowerPanelStyle());
+}
+
+TTimeAxis TF_ExtGraph::CurrentAxis() const {
+    return Renderer ? Renderer->Axis() : TTimeAxis{};
+}
+
+QString TF_ExtGraph::GraphStatus(QPoint point) const {
+    return Renderer ? Renderer->StatusText(point) : QString();
+}
+
+void TF_ExtGraph::AddMenuItems(QMenu& menu) {
+    TSettings& s = Settings();
+    AddMenuSwitch(menu, LoadText(TextShowKeycodes), &s.ExtGraphShowKeycode);
+    AddMenuSwitch(menu, QStringLiteral("Dates"), &s.ExtGraphShowDates);
+    AddMenuSwitch(menu, LoadText(TextRingInformation), &s.ExtGraphShowInfos);
+    AddMenuSwitch(menu, LoadText(TextPointerYears), &s.ExtGraphDrawWeiser);
+    AddMenuSwitch(menu, LoadText(TextPith), &s.ExtGraphShowPith);
+    AddMenuSwitch(menu, LoadText(TextSapwood), &s.ExtGraphShowSapwood);
+    AddMenuSwitch(menu, LoadText(TextGleichlaufAreas), &s.ExtGraphShowGleichlauf);
+    AddMenuSwitch(menu, QStringLiteral("Mean value lines"), &s.ExtGraphMeanValueLines);
+    menu.addSeparator();
+}
+
+void TF_ExtGraph::PanVertically(int pixels) {
+    Scroll += pixels;
+}
+
+void TF_ExtGraph::ZoomVertically(int pixels) {
+    int* zoom = CurrentVZoomSetting();
+    *zoom = std::clamp(*zoom + pixels, 2, 100);
+}

@@ -1,0 +1,146 @@
+#pragma once
+// What the YT graph, the stacked graph and the bar graph windows share: a tool bar, the graph
+// canvas with its lower panel (skeleton plot or sample depth), the horizontal scroll bar of
+// the time axis, the year cursor, panning and zooming with the mouse, the valid-ring cursor
+// and copying pictures to the clipboard. The windows only handle input; the renderers draw.
+
+#include "graphs/R4_GraphPaint.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class QMenu;
+class QScrollBar;
+class QSpinBox;
+class QToolBar;
+class QVBoxLayout;
+struct TSettings;
+
+/// A widget that shows a finished picture and reports the mouse to its window.
+class TGraphCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGraphCanvas(QWidget* parent = nullptr);
+
+    QImage Picture;
+    /// Drawn over the picture on the screen only (the year cursor).
+    std::function<void(QPainter&)> DrawOverlay;
+
+signals:
+    void MousePressed(QMouseEvent* event);
+    void MouseMoved(QMouseEvent* event);
+    void MouseReleased(QMouseEvent* event);
+    void MouseDoubleClicked(QMouseEvent* event);
+    void WheelTurned(QWheelEvent* event);
+    void MouseLeft();
+    void Resized();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override { emit MousePressed(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { emit MouseMoved(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { emit MouseReleased(event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { emit MouseDoubleClicked(event); }
+    void wheelEvent(QWheelEvent* event) override { emit WheelTurned(event); }
+    void leaveEvent(QEvent*) override { emit MouseLeft(); }
+    void resizeEvent(QResizeEvent*) override { emit Resized(); }
+};
+
+/// The program settings that one graph window reads and changes for its time axis and panel.
+struct TGraphAxisSettings {
+    int* HZoom = nullptr;
+    int* FirstYear = nullptr;
+    bool* YearCursor = nullptr;
+    bool* ShowSkeleton = nullptr;
+    bool* ShowDensity = nullptr;
+    bool* ShowGrid = nullptr;
+    bool* FollowSample = nullptr;
+};
+
+class TF_GraphWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TF_GraphWindow(QWidget* parent = nullptr);
+
+    /// Draws the current project anew (the main window calls it after every change).
+    void Redraw();
+    /// Scrolls the time axis so that the year is at the left edge.
+    void SetFirstYear(int year);
+
+signals:
+    /// The status text of the main window.
+    void StatusText(const QString& text);
+    /// The window changed the project (shifts, valid rings, selection, roles): the main window
+    /// marks it modified and refreshes every view.
+    void ProjectChanged();
+    /// The time axis was scrolled by the user (linked axes follow when LinkAbszissa is on).
+    void FirstYearChanged(int year);
+    /// The setup dialog on the page of this graph (skeleton: the lower panel's page).
+    void PropertiesRequested(bool skeletonPage);
+
+protected:
+    // What each graph provides.
+    virtual TGraphAxisSettings AxisSettings() = 0;
+    /// Lays out and paints the graph; blackWhite and whiteBackground for pictures.
+    virtual void PaintGraph(QPainter& painter, QSize size, bool blackWhite,
+                            bool whiteBackground) = 0;
+    virtual void PaintPanel(QPainter& painter, QSize size, bool blackWhite,
+                            bool whiteBackground) = 0;
+    /// The time axis of the last drawing.
+    virtual TTimeAxis CurrentAxis() const = 0;
+    virtual QString GraphStatus(QPoint point) const = 0;
+    virtual QString PanelStatus(QPoint point, QSize panelSize) const;
+    /// The graph's own pop-up menu items (before Copy and Properties).
+    virtual void AddMenuItems(QMenu& menu) = 0;
+    /// Vertical mouse movement while panning (pixels, down positive).
+    virtual void PanVertically(int pixels) = 0;
+    /// Vertical mouse movement while zooming.
+    virtual void ZoomVertically(int) {}
+    /// A left click that is not the start of a pan (bar graph: selection). True when used.
+    virtual bool ClickGraph(QMouseEvent*) { return false; }
+    /// A right click before the graph's menu opens (bar graph: a bar's record menu).
+    virtual bool RightClickGraph(QMouseEvent*) { return false; }
+    virtual void DoubleClickGraph(QMouseEvent*) {}
+    /// Ctrl + wheel or Ctrl + Up / Down (YT graph: vertical shift of the selected curves).
+    virtual void ShiftCurves(int) {}
+
+    QToolBar* ToolBar() const { return Tools; }
+    /// The vertical scroll bar beside the graph (stacked and bar graphs); hidden until asked.
+    QScrollBar* VerticalBar() const;
+    /// Adds a checkable tool or menu action bound to a boolean setting.
+    QAction* AddSwitch(QWidget* owner, const QString& text, bool* setting);
+    void AddCommonMenuItems(QMenu& menu);
+    /// A menu item bound to a boolean setting.
+    void AddMenuSwitch(QMenu& menu, const QString& text, bool* setting);
+    int WheelStep() const;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void BuildPanelMenu(QPoint at);
+    void BuildGraphMenu(QPoint at);
+    void GraphPressed(QMouseEvent* event);
+    void GraphMoved(QMouseEvent* event);
+    void PanelMoved(QMouseEvent* event);
+    void WheelTurned(QWheelEvent* event);
+    void ScrollTo(int year);
+    bool ValidRingCursor() const;
+    void ValidRingClick(QMouseEvent* event);
+    void UpdateYearCursor(int x);
+    void DrawYearCursorOverlay(QPainter& painter, bool onPanel) const;
+    void CopyPicture(bool panel);
+    int PanelHeight() const;
+
+    QToolBar* Tools = nullptr;
+    QSpinBox* HZoomBox = nullptr;
+    TGraphCanvas* Graph = nullptr;
+    TGraphCanvas* Panel = nullptr;
+    QScrollBar* TimeBar = nullptr;
+    QScrollBar* SideBar = nullptr;
+    QPoint DragStart;
+    bool Dragging = false;
+    bool Zooming = false;
+    int CursorX = -1;
+    bool Updating = false;
+};
