@@ -2,16 +2,21 @@
 #include "cli/R4_ToolCommands.h"
 #include "model/R4_Objects.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 int RunText(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunRender(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = {
         {"text", "text N [--language 1|2|3]  print text number N of a language", RunText},
         {"info", "info FILE...  one line per record of each project file", RunInfo},
+        {"render",
+         "render FILE --graph yt|stacked|bar [--sample SEL --reference SEL] [--years A:B] "
+         "[--size WxH] --out OUT.svg|.png|.pdf  draw a graph of a project file",
+         RunRender},
     };
     return commands;
 }
@@ -31,7 +36,11 @@ void PrintUsage(QTextStream& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    // Graphs are drawn with fonts, which need a GUI application; r4tool never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList arguments = QCoreApplication::arguments().mid(1);
