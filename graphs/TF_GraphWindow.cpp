@@ -95,6 +95,7 @@ TF_GraphWindow::TF_GraphWindow(QWidget* parent) : QWidget(parent) {
         }
     });
     connect(Graph, &TGraphCanvas::Resized, this, &TF_GraphWindow::Redraw);
+    connect(Panel, &TGraphCanvas::Resized, this, &TF_GraphWindow::Redraw);
     connect(Graph, &TGraphCanvas::MousePressed, this, &TF_GraphWindow::GraphPressed);
     connect(Graph, &TGraphCanvas::MouseMoved, this, &TF_GraphWindow::GraphMoved);
     connect(Graph, &TGraphCanvas::MouseReleased, this, [this](QMouseEvent*) { Dragging = false; });
