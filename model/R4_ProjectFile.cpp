@@ -67,19 +67,22 @@ QStringList TextLines(QStringView text) {
     return lines;
 }
 
-void AppendInteger(QString& text, qint64 value) {
-    char buffer[24];
+char16_t* WriteInteger(char16_t* out, qint32 value) {
+    char buffer[16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    text.append(QLatin1String(buffer, result.ptr - buffer));
+    for (const char* c = buffer; c != result.ptr; ++c) {
+        *out++ = static_cast<char16_t>(*c);
+    }
+    return out;
 }
 
 /// Ring information on one line: TAB, CR and LF become blanks.
-void AppendRingInfo(QString& text, const QString& info) {
+char16_t* WriteRingInfo(char16_t* out, const QString& info) {
     for (const QChar c : info) {
-        const bool separator =
-            c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
-        text.append(separator ? QLatin1Char(' ') : c);
+        const char16_t unit = c.unicode();
+        *out++ = unit == u'\t' || unit == u'\r' || unit == u'\n' ? u' ' : unit;
     }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,18 +252,20 @@ bool WriteDocument(TProject& project, QIODevice& device, TProgressSink& progress
     if (Settings().SaveProjectSettingsToXML) {
         WriteSettings(xml, project.Settings);
     }
+    const QString savingGroup = LoadText(TextSavingGroup);
+    const QString savingRecord = LoadText(TextSavingRecord);
     QHash<const TGroup*, int> groupIndex;
     for (size_t i = 0; i < project.Groups.size(); ++i) {
         groupIndex.insert(project.Groups[i].get(), static_cast<int>(i));
     }
     for (const auto& group : project.Groups) {
-        progress.SetText(LoadText(TextSavingGroup) + group->Name);
+        progress.SetText(savingGroup + group->Name);
         group->ParentIndex = groupIndex.value(group->Parent, -1);
         WriteGroupElement(xml, *group);
     }
     QString data;
     for (const auto& record : project.Records) {
-        progress.SetText(LoadText(TextSavingRecord) + record->Keycode);
+        progress.SetText(savingRecord + record->Keycode);
         progress.Step();
         record->OwnerIndex = groupIndex.value(record->Owner, -1);
         WriteRecordElement(xml, *record, data);
@@ -351,6 +356,8 @@ private:
     int RecordsRead = 0;
     QString CData;
     bool HasCData = false;
+    const QString LoadingGroup = LoadText(TextLoadingGroup);
+    const QString LoadingRecord = LoadText(TextLoadingRecord);
     bool AbortedByUser = false;
     bool RootEnded = false;
 };
@@ -450,7 +457,7 @@ void TProjectReader::ReadGroupElement(const QXmlStreamAttributes& a) {
     using namespace R4Xml;
     auto group = std::make_unique<TGroup>();
     group->Name = a.value(QLatin1String("Name")).toString();
-    Progress.SetText(LoadText(TextLoadingGroup) + group->Name);
+    Progress.SetText(LoadingGroup + group->Name);
     Progress.Step();
     group->Visible = ReadBool(a.value(QLatin1String("Visible")), true);
     group->Fixed = ReadBool(a.value(QLatin1String("Fixed")), false);
@@ -474,7 +481,7 @@ void TProjectReader::ReadRecordElement(const QXmlStreamAttributes& a) {
     auto record = std::make_unique<TRecord>();
     record->Keycode = a.value(QLatin1String("Keycode")).toString();
     ++RecordsRead;
-    Progress.SetText(LoadText(TextLoadingRecord) + QString::number(RecordsRead) + QLatin1Char('/') +
+    Progress.SetText(LoadingRecord + QString::number(RecordsRead) + QLatin1Char('/') +
                      QString::number(RecordsTotal));
     Progress.Step();
     record->OwnerIndex = ReadInt(a.value(QLatin1String("Owner")), 0);
@@ -671,23 +678,31 @@ int ParseRingData(QStringView text, TRecord& record) {
 }
 
 void FormatRingData(const TRecord& record, QString& text) {
-    const QChar decimalPoint = QLocale().decimalPoint().at(0);
-    text.resize(0);
-    text.reserve(record.Length() * 32);
-    for (int i = 0; i < record.Length(); ++i) {
-        R4Xml::AppendReal(text, record.Values[i], decimalPoint);
-        text.append(QLatin1Char('\t'));
-        AppendInteger(text, record.Depths[i]);
-        text.append(QLatin1Char('\t'));
-        AppendInteger(text, record.Increasing[i]);
-        text.append(QLatin1Char('\t'));
-        R4Xml::AppendReal(text, record.Ratios[i], decimalPoint);
-        text.append(QLatin1Char('\t'));
-        R4Xml::AppendReal(text, record.RawValues[i], decimalPoint);
-        text.append(QLatin1Char('\t'));
-        AppendRingInfo(text, record.RingInfos[static_cast<size_t>(i)]);
-        text.append(QLatin1String("\r\n"));
+    constexpr qsizetype FixedLineMax = 3 * R4Xml::RealTextMax + 2 * 12 + 7;
+    qsizetype room = record.Length() * FixedLineMax;
+    for (const QString& info : record.RingInfos) {
+        room += info.size();
     }
+    text.resize(room); // keeps the capacity of the text reused from the previous record
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = begin;
+    const char16_t decimalPoint = QLocale().decimalPoint().at(0).unicode();
+    for (int i = 0; i < record.Length(); ++i) {
+        out = R4Xml::WriteReal(out, record.Values[i], decimalPoint);
+        *out++ = u'\t';
+        out = WriteInteger(out, record.Depths[i]);
+        *out++ = u'\t';
+        out = WriteInteger(out, record.Increasing[i]);
+        *out++ = u'\t';
+        out = R4Xml::WriteReal(out, record.Ratios[i], decimalPoint);
+        *out++ = u'\t';
+        out = R4Xml::WriteReal(out, record.RawValues[i], decimalPoint);
+        *out++ = u'\t';
+        out = WriteRingInfo(out, record.RingInfos[static_cast<size_t>(i)]);
+        *out++ = u'\r';
+        *out++ = u'\n';
+    }
+    text.truncate(out - begin);
 }
 
 bool WriteProject(TProject& project, QIODevice& device, TProgressSink* progress) {

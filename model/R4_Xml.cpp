@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace R4Xml {
@@ -28,6 +29,17 @@ bool NumberText(QStringView text, char (&buffer)[NumberTextMax], int& length) {
     return true;
 }
 
+int SignificantDigits(const char* begin, const char* end) {
+    while (begin != end && (*begin == '-' || *begin == '0' || *begin == '.')) {
+        ++begin;
+    }
+    int digits = 0;
+    for (; begin != end; ++begin) {
+        digits += *begin >= '0' && *begin <= '9';
+    }
+    return digits;
+}
+
 bool IsXmlChar(char32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
@@ -48,19 +60,35 @@ QString FormatBool(bool value) {
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
-void AppendReal(QString& text, double value, QChar decimalPoint) {
-    char buffer[NumberTextMax];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    for (const char* c = buffer; c != result.ptr; ++c) {
-        text.append(*c == '.' ? decimalPoint : QChar(QLatin1Char(*c)));
+int RealChars(char (&buffer)[RealTextMax], double value) {
+    const double magnitude = std::fabs(value);
+    if (value == 0 || (magnitude >= 1e-4 && magnitude < 1e15)) {
+        // The shortest text that reads back as value is also its 15-digit form whenever it
+        // has at most 15 significant digits, and it is much faster to produce.
+        const auto shortest =
+            std::to_chars(buffer, buffer + RealTextMax, value, std::chars_format::fixed);
+        if (shortest.ec == std::errc() && SignificantDigits(buffer, shortest.ptr) <= 15) {
+            return static_cast<int>(shortest.ptr - buffer);
+        }
     }
+    const auto rounded =
+        std::to_chars(buffer, buffer + RealTextMax, value, std::chars_format::general, 15);
+    return static_cast<int>(rounded.ptr - buffer);
+}
+
+char16_t* WriteReal(char16_t* out, double value, char16_t decimalPoint) {
+    char buffer[RealTextMax];
+    const int length = RealChars(buffer, value);
+    for (int i = 0; i < length; ++i) {
+        *out++ = buffer[i] == '.' ? decimalPoint : static_cast<char16_t>(buffer[i]);
+    }
+    return out;
 }
 
 QString FormatReal(double value) {
-    QString text;
-    AppendReal(text, value, QLocale().decimalPoint().at(0));
-    return text;
+    char16_t buffer[RealTextMax];
+    const char16_t* end = WriteReal(buffer, value, QLocale().decimalPoint().at(0).unicode());
+    return QString(reinterpret_cast<const QChar*>(buffer), end - buffer);
 }
 
 bool ReadBool(QStringView text, bool fallback) {
@@ -123,8 +151,14 @@ double ReadReal(QStringView text, double fallback) {
 }
 
 QString XmlSafe(const QString& text) {
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
     qsizetype clean = 0;
     while (clean < text.size()) {
+        const char16_t unit = units[clean];
+        if ((unit >= 0x20 && unit < 0xD800) || unit == u'\t' || unit == u'\n' || unit == u'\r') {
+            ++clean; // the common case, without the full check
+            continue;
+        }
         const int length = ValidCharLength(text, clean);
         if (length == 0) {
             break;

@@ -13,9 +13,13 @@ namespace R4Xml {
 QString FormatBool(bool value);
 /// Shortest general form with 15 significant digits, with the locale's decimal separator.
 QString FormatReal(double value);
-/// Appends FormatReal(value) to text without temporary strings. decimalPoint is the
-/// locale's separator, looked up once by the caller.
-void AppendReal(QString& text, double value, QChar decimalPoint);
+/// The longest text RealChars and WriteReal produce.
+constexpr int RealTextMax = 32;
+/// FormatReal's text with "." as separator into buffer; returns its length.
+int RealChars(char (&buffer)[RealTextMax], double value);
+/// FormatReal's text with decimalPoint as separator, written at out (room for RealTextMax
+/// units); returns the end. For loops that build long texts without temporary strings.
+char16_t* WriteReal(char16_t* out, double value, char16_t decimalPoint);
 
 /// True for "TRUE" (any case) or "1", false for "FALSE" (any case) or "0", else fallback.
 bool ReadBool(QStringView text, bool fallback);
