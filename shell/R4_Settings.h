@@ -230,6 +230,9 @@ struct TSettings : TProgramSetting {
     // Graph drawing: false draws every graph in black for black-and-white copies. Not stored.
     bool ColorDrawing = true;
 
+    /// The t-test's "Exact" choice (shortened windows at the end of a series); not stored.
+    bool ExactTTest = false;
+
     bool operator==(const TSettings&) const = default;
 };
 
