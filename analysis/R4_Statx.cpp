@@ -243,33 +243,26 @@ TCommonRange CommonRange(qint64 firstA, qint64 endA, qint64 firstB, qint64 endB)
 
 namespace {
 
-/// Centres the values in sums.Centred on their mean and builds the running sums. A NaN marks a
-/// masked ring: it stays out of the mean and is held as 0.
-void CentreAndSum(TPreparedSeries::TPrefixSums& sums) {
+/// Subtracts the mean of the values (NaN marks a masked value: left out of the mean, held as
+/// 0) and returns that mean.
+double Centre(std::vector<double>& values) {
     long double total = 0;
     int counted = 0;
-    for (double value : sums.Centred) {
+    for (double value : values) {
         if (!std::isnan(value)) {
             total += value;
             ++counted;
         }
     }
-    sums.Centre = counted > 0 ? static_cast<double>(total / counted) : 0.0;
-    const size_t count = sums.Centred.size();
-    sums.Sum.resize(count + 1);
-    sums.SumSq.resize(count + 1);
-    long double sum = 0;
-    long double sumSq = 0;
-    sums.Sum[0] = 0;
-    sums.SumSq[0] = 0;
-    for (size_t j = 0; j < count; ++j) {
-        double& value = sums.Centred[j];
-        value = std::isnan(value) ? 0.0 : value - sums.Centre;
-        sum += value;
-        sumSq += static_cast<long double>(value) * value;
-        sums.Sum[j + 1] = sum;
-        sums.SumSq[j + 1] = sumSq;
+    const double centre = counted > 0 ? static_cast<double>(total / counted) : 0.0;
+    for (double& value : values) {
+        value = std::isnan(value) ? 0.0 : value - centre;
     }
+    return centre;
+}
+
+long double Square(double value) {
+    return static_cast<long double>(value) * value;
 }
 
 } // namespace
@@ -292,31 +285,37 @@ void TPreparedSeries::Prepare(const TSeriesView& series, int lo, int hi,
 void TPreparedSeries::PrepareTransforms(const TSeriesView& series, const TCompareOptions& options) {
     const size_t count = static_cast<size_t>(Hi - Lo);
     const std::span<const double> values = series.Values;
-    Baillie.Centred.resize(count);
-    LogBaillie.Centred.resize(count);
-    Hollstein.Centred.resize(count);
+    Baillie.resize(count);
+    LogBaillie.resize(count);
+    Hollstein.resize(count);
     Trend.resize(count);
-    NonPositivePrefix.resize(count + 1);
-    ZeroBailliePrefix.resize(count + 1);
     NonPositiveRings.clear();
-    NonPositivePrefix[0] = 0;
-    ZeroBailliePrefix[0] = 0;
     for (size_t j = 0; j < count; ++j) {
         const qint64 ring = Lo + static_cast<qint64>(j);
         const double index = BaillieIndex(values, ring, options.ExactTTest);
-        Baillie.Centred[j] = index;
-        LogBaillie.Centred[j] = index > 0 ? std::log(index) : std::nan("");
-        Hollstein.Centred[j] = HollsteinIndex(values, ring);
+        Baillie[j] = index;
+        LogBaillie[j] = index > 0 ? std::log(index) : std::nan("");
+        Hollstein[j] = HollsteinIndex(values, ring);
         Trend[j] = static_cast<std::int8_t>((TrendCode(values, ring) - 5) / 2);
-        NonPositivePrefix[j + 1] = NonPositivePrefix[j] + (index > 0 ? 0 : 1);
-        ZeroBailliePrefix[j + 1] = ZeroBailliePrefix[j] + (index == 0 ? 1 : 0);
         if (!(index > 0)) {
             NonPositiveRings.push_back(static_cast<int>(j));
         }
     }
-    CentreAndSum(LogBaillie);
-    CentreAndSum(Hollstein);
-    CentreAndSum(Baillie);
+    LogBaillieCentre = Centre(LogBaillie);
+    HollsteinCentre = Centre(Hollstein);
+    BaillieCentre = Centre(Baillie);
+    TTestSums.resize(count + 1);
+    RegressionSums.resize(count + 1);
+    TTestSums[0] = {};
+    RegressionSums[0] = {};
+    for (size_t j = 0; j < count; ++j) {
+        const TTTestSums& before = TTestSums[j];
+        TTestSums[j + 1] = {
+            before.LogBaillie + LogBaillie[j], before.LogBaillieSq + Square(LogBaillie[j]),
+            before.Hollstein + Hollstein[j], before.HollsteinSq + Square(Hollstein[j])};
+        RegressionSums[j + 1] = {RegressionSums[j].Baillie + Baillie[j],
+                                 RegressionSums[j].BaillieSq + Square(Baillie[j])};
+    }
 }
 
 void TPreparedSeries::PreparePointers(const TSeriesView& series, const TCompareOptions& options) {
@@ -360,7 +359,8 @@ namespace {
 
 /// Sum of a[j] * b[j] over n values, with independent partial sums so that the loop runs in
 /// vector registers.
-double Dot(const double* a, const double* b, int n) {
+__attribute__((target_clones("avx2", "default"))) double Dot(const double* a, const double* b,
+                                                             int n) {
     double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
     int j = 0;
     for (; j + 4 <= n; j += 4) {
@@ -376,7 +376,8 @@ double Dot(const double* a, const double* b, int n) {
 }
 
 /// Sum of |a[j] - b[j]| over n trend codes (-1, 0, +1).
-int TrendDistance(const std::int8_t* a, const std::int8_t* b, int n) {
+__attribute__((target_clones("avx2", "default"))) int TrendDistance(const std::int8_t* a,
+                                                                    const std::int8_t* b, int n) {
     int distance = 0;
     for (int j = 0; j < n; ++j) {
         const int difference = a[j] - b[j];
@@ -385,38 +386,54 @@ int TrendDistance(const std::int8_t* a, const std::int8_t* b, int n) {
     return distance;
 }
 
-bool IsMasked(const TPreparedSeries& series, int j) {
-    return series.NonPositivePrefix[static_cast<size_t>(j) + 1] !=
-           series.NonPositivePrefix[static_cast<size_t>(j)];
+/// How many of the ascending rings lie in j .. j + n - 1.
+int CountIn(const std::vector<int>& rings, int j, int n) {
+    if (rings.empty()) {
+        return 0;
+    }
+    return static_cast<int>(std::lower_bound(rings.begin(), rings.end(), j + n) -
+                            std::lower_bound(rings.begin(), rings.end(), j));
 }
 
-/// The logarithms of one series' Baillie-Pilcher indices over n rings from window index j:
-/// their sum, the sum of squared deviations from their mean, and that mean's distance from the
-/// series' centre. The mean divides by n although the masked rings (index <= 0) add nothing,
-/// and a masked ring's deviation is 0.
+bool IsMasked(const TPreparedSeries& series, int j) {
+    return std::binary_search(series.NonPositiveRings.begin(), series.NonPositiveRings.end(), j);
+}
+
+/// The sums of the t-test transforms over the n rings from window index j.
+TPreparedSeries::TTTestSums TTestSumsOf(const TPreparedSeries& series, int j, int n) {
+    const TPreparedSeries::TTTestSums& from = series.TTestSums[static_cast<size_t>(j)];
+    const TPreparedSeries::TTTestSums& to = series.TTestSums[static_cast<size_t>(j + n)];
+    return {to.LogBaillie - from.LogBaillie, to.LogBaillieSq - from.LogBaillieSq,
+            to.Hollstein - from.Hollstein, to.HollsteinSq - from.HollsteinSq};
+}
+
+/// The logarithms of one series' Baillie-Pilcher indices over n rings: their sum, the sum of
+/// squared deviations from their mean, and that mean's distance from the series' centre. The
+/// mean divides by n although the masked rings (index <= 0) add nothing, and a masked ring's
+/// deviation is 0.
 struct TLogBaillieRun {
-    long double Sum = 0;
-    long double DevSq = 0;
-    long double Shift = 0;
+    double Sum = 0;
+    double DevSq = 0;
+    double Shift = 0;
     int Masked = 0;
 };
 
-TLogBaillieRun LogBaillieRun(const TPreparedSeries& series, int j, int n) {
+TLogBaillieRun LogBaillieRun(const TPreparedSeries& series, const TPreparedSeries::TTTestSums& sums,
+                             int j, int n) {
     TLogBaillieRun run;
-    run.Sum = series.LogBaillie.SumOf(j, n);
-    run.Masked = series.NonPositivePrefix[static_cast<size_t>(j + n)] -
-                 series.NonPositivePrefix[static_cast<size_t>(j)];
-    run.Shift = (run.Sum - static_cast<long double>(series.LogBaillie.Centre) * run.Masked) / n;
-    run.DevSq = series.LogBaillie.SumSqOf(j, n) - 2 * run.Shift * run.Sum +
+    run.Sum = static_cast<double>(sums.LogBaillie);
+    run.Masked = CountIn(series.NonPositiveRings, j, n);
+    run.Shift = (run.Sum - series.LogBaillieCentre * run.Masked) / n;
+    run.DevSq = static_cast<double>(sums.LogBaillieSq) - 2 * run.Shift * run.Sum +
                 run.Shift * run.Shift * (n - run.Masked);
     return run;
 }
 
 /// For the masked rings of `masked` among its n rings from window index jm: the sum of the
-/// other series' centred values at the same years (from its window index jo), and how many of
-/// those years are masked in the other series too.
+/// other series' centred logarithms at the same years (from its window index jo), and how many
+/// of those years are masked in the other series too.
 struct TMaskedCross {
-    long double OtherSum = 0;
+    double OtherSum = 0;
     int BothMasked = 0;
 };
 
@@ -427,7 +444,7 @@ TMaskedCross MaskedCross(const TPreparedSeries& masked, int jm, const TPreparedS
     for (auto it = std::lower_bound(rings.begin(), rings.end(), jm);
          it != rings.end() && *it < jm + n; ++it) {
         const int otherIndex = *it - jm + jo;
-        cross.OtherSum += other.LogBaillie.Centred[static_cast<size_t>(otherIndex)];
+        cross.OtherSum += other.LogBaillie[static_cast<size_t>(otherIndex)];
         cross.BothMasked += IsMasked(other, otherIndex) ? 1 : 0;
     }
     return cross;
@@ -435,12 +452,11 @@ TMaskedCross MaskedCross(const TPreparedSeries& masked, int jm, const TPreparedS
 
 /// Sum of dS * dR for the logarithms of the Baillie-Pilcher indices, from the dot product of
 /// the centred values and the corrections for masked rings.
-long double LogBaillieCross(const TPreparedSeries& s, int i, const TLogBaillieRun& rs,
-                            const TPreparedSeries& r, int k, const TLogBaillieRun& rr, int n) {
-    const long double dot =
-        Dot(s.LogBaillie.Centred.data() + i, r.LogBaillie.Centred.data() + k, n);
-    long double sampleAtUnmaskedReference = rs.Sum;
-    long double referenceAtUnmaskedSample = rr.Sum;
+double LogBaillieCross(const TPreparedSeries& s, int i, const TLogBaillieRun& rs,
+                       const TPreparedSeries& r, int k, const TLogBaillieRun& rr, int n) {
+    const double dot = Dot(s.LogBaillie.data() + i, r.LogBaillie.data() + k, n);
+    double sampleAtUnmaskedReference = rs.Sum;
+    double referenceAtUnmaskedSample = rr.Sum;
     int bothUnmasked = n - rs.Masked - rr.Masked;
     if (rr.Masked > 0) {
         const TMaskedCross cross = MaskedCross(r, k, s, i, n);
@@ -455,12 +471,8 @@ long double LogBaillieCross(const TPreparedSeries& s, int i, const TLogBaillieRu
 }
 
 /// Standard deviation (divisor n) from a sum of squared deviations, never NaN from rounding.
-double Spread(long double devSq, int n) {
-    return std::sqrt(static_cast<double>(std::max<long double>(devSq, 0) / n));
-}
-
-double CorrelationOf(long double cross, int n, double spreadS, double spreadR) {
-    return static_cast<double>(cross / (n * static_cast<long double>(spreadS) * spreadR));
+double Spread(double devSq, int n) {
+    return std::sqrt(std::max(devSq, 0.0) / n);
 }
 
 bool IsPerfect(double r) {
@@ -492,28 +504,30 @@ void TTestAt(const TPreparedSeries& s, const TPreparedSeries& r, const TPairOver
     }
     const int i = overlap.SampleIndex;
     const int k = overlap.ReferenceIndex;
-    const TLogBaillieRun bs = LogBaillieRun(s, i, n);
-    const TLogBaillieRun br = LogBaillieRun(r, k, n);
+    const TPreparedSeries::TTTestSums sumsS = TTestSumsOf(s, i, n);
+    const TPreparedSeries::TTTestSums sumsR = TTestSumsOf(r, k, n);
+    const TLogBaillieRun bs = LogBaillieRun(s, sumsS, i, n);
+    const TLogBaillieRun br = LogBaillieRun(r, sumsR, k, n);
     const double spreadBS = Spread(bs.DevSq, n);
     const double spreadBR = Spread(br.DevSq, n);
     if (spreadBS <= ZeroSpread || spreadBR <= ZeroSpread) {
         return; // no spread: the correlation is undefined, both t-values stay 0
     }
-    const double rB = CorrelationOf(LogBaillieCross(s, i, bs, r, k, br, n), n, spreadBS, spreadBR);
+    const double rB = LogBaillieCross(s, i, bs, r, k, br, n) / (n * spreadBS * spreadBR);
     if (IsPerfect(rB)) {
         SetSubstitute(result, std::copysign(SubstituteTValue, rB));
         return;
     }
-    const long double sumHS = s.Hollstein.SumOf(i, n);
-    const long double sumHR = r.Hollstein.SumOf(k, n);
-    const double spreadHS = Spread(s.Hollstein.SumSqOf(i, n) - sumHS * sumHS / n, n);
-    const double spreadHR = Spread(r.Hollstein.SumSqOf(k, n) - sumHR * sumHR / n, n);
+    const double sumHS = static_cast<double>(sumsS.Hollstein);
+    const double sumHR = static_cast<double>(sumsR.Hollstein);
+    const double spreadHS = Spread(static_cast<double>(sumsS.HollsteinSq) - sumHS * sumHS / n, n);
+    const double spreadHR = Spread(static_cast<double>(sumsR.HollsteinSq) - sumHR * sumHR / n, n);
     if (spreadHS <= ZeroSpread || spreadHR <= ZeroSpread) {
         return;
     }
-    const long double crossH =
-        Dot(s.Hollstein.Centred.data() + i, r.Hollstein.Centred.data() + k, n) - sumHS * sumHR / n;
-    const double rH = CorrelationOf(crossH, n, spreadHS, spreadHR);
+    const double crossH =
+        Dot(s.Hollstein.data() + i, r.Hollstein.data() + k, n) - sumHS * sumHR / n;
+    const double rH = crossH / (n * spreadHS * spreadHR);
     if (IsPerfect(rH)) {
         SetSubstitute(result, std::copysign(SubstituteTValue, rH));
         return;
@@ -599,32 +613,57 @@ void RegressionAt(const TPreparedSeries& s, const TPreparedSeries& r, const TPai
     }
     const int i = overlap.SampleIndex;
     const int k = overlap.ReferenceIndex;
-    const long double centredX = s.Baillie.SumOf(i, n);
-    const long double centredY = r.Baillie.SumOf(k, n);
-    const long double sumX = centredX + static_cast<long double>(s.Baillie.Centre) * n;
-    const long double sumY = centredY + static_cast<long double>(r.Baillie.Centre) * n;
-    const long double sxx = s.Baillie.SumSqOf(i, n) - centredX * centredX / n;
-    const long double syy = r.Baillie.SumSqOf(k, n) - centredY * centredY / n;
-    const long double sxy = Dot(s.Baillie.Centred.data() + i, r.Baillie.Centred.data() + k, n) -
-                            centredX * centredY / n;
-    const long double sdd = sxx + syy - 2 * sxy;
+    auto sumsOf = [n](const TPreparedSeries& series, int j) {
+        const TPreparedSeries::TRegressionSums& from =
+            series.RegressionSums[static_cast<size_t>(j)];
+        const TPreparedSeries::TRegressionSums& to =
+            series.RegressionSums[static_cast<size_t>(j + n)];
+        return std::pair<double, double>(static_cast<double>(to.Baillie - from.Baillie),
+                                         static_cast<double>(to.BaillieSq - from.BaillieSq));
+    };
+    const auto [centredX, centredSqX] = sumsOf(s, i);
+    const auto [centredY, centredSqY] = sumsOf(r, k);
+    const double sumX = centredX + s.BaillieCentre * n;
+    const double sumY = centredY + r.BaillieCentre * n;
+    const double sxx = centredSqX - centredX * centredX / n;
+    const double syy = centredSqY - centredY * centredY / n;
+    const double sxy = Dot(s.Baillie.data() + i, r.Baillie.data() + k, n) - centredX * centredY / n;
+    const double sdd = sxx + syy - 2 * sxy;
     result.Count = n;
-    result.MeanX = static_cast<double>(sumX / n);
-    result.MeanY = static_cast<double>(sumY / n);
-    result.MeanDiff = static_cast<double>((sumX - sumY) / n);
-    result.StdDevX = std::sqrt(static_cast<double>(std::fabs(sxx) / (n - 1)));
-    result.StdDevY = std::sqrt(static_cast<double>(std::fabs(syy) / (n - 1)));
-    result.StdDevDiff = std::sqrt(static_cast<double>(std::fabs(sdd) / (n - 1)));
-    const bool anyX = s.ZeroBailliePrefix[static_cast<size_t>(i + n)] -
-                          s.ZeroBailliePrefix[static_cast<size_t>(i)] <
-                      n;
-    const bool anyY = r.ZeroBailliePrefix[static_cast<size_t>(k + n)] -
-                          r.ZeroBailliePrefix[static_cast<size_t>(k)] <
-                      n;
+    result.MeanX = sumX / n;
+    result.MeanY = sumY / n;
+    result.MeanDiff = (sumX - sumY) / n;
+    result.StdDevX = std::sqrt(std::fabs(sxx) / (n - 1));
+    result.StdDevY = std::sqrt(std::fabs(syy) / (n - 1));
+    result.StdDevDiff = std::sqrt(std::fabs(sdd) / (n - 1));
+    // An index <= 0 is 0 (values are never negative): the masked rings are the zero indices.
+    const bool anyX = CountIn(s.NonPositiveRings, i, n) < n;
+    const bool anyY = CountIn(r.NonPositiveRings, k, n) < n;
     const bool spreadX = sxx > ZeroRegressionSpread * (sxx + sumX * sumX / n);
     const bool spreadY = syy > ZeroRegressionSpread * (syy + sumY * sumY / n);
     if (anyX && anyY && spreadX && spreadY) {
-        result.Correlation = static_cast<double>(sxy / std::sqrt(std::fabs(sxx * syy)));
+        result.Correlation = sxy / std::sqrt(std::fabs(sxx * syy));
+    }
+}
+
+void CompareAllPairs(std::span<const TPreparedSeries> series,
+                     const std::function<void(int a, int b, const TTTestResult& t,
+                                              const TGleichlaufResult& g)>& visit) {
+    constexpr int Tile = 64;
+    const int count = static_cast<int>(series.size());
+    TTTestResult t;
+    TGleichlaufResult g;
+    for (int first = 0; first < count; first += Tile) {
+        for (int b = first + 1; b < count; ++b) {
+            for (int a = first; a < std::min(b, first + Tile); ++a) {
+                const TPreparedSeries& sample = series[static_cast<size_t>(a)];
+                const TPreparedSeries& reference = series[static_cast<size_t>(b)];
+                const TPairOverlap overlap = OverlapAt(sample, sample.Offset(), reference);
+                TTestAt(sample, reference, overlap, t);
+                GleichlaufAt(sample, reference, overlap, g);
+                visit(a, b, t, g);
+            }
+        }
     }
 }
 

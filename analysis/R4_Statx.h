@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -165,28 +166,35 @@ public:
     int FirstIndex() const { return EffectiveFirst; }
     int EndIndex() const { return EffectiveEnd; }
 
-    /// Running sums of one transform, centred on a constant of the series so that differences
-    /// of the sums keep their precision.
-    struct TPrefixSums {
-        double Centre = 0;
-        std::vector<double> Centred; ///< per ring of the window: value - Centre (0 where masked)
-        std::vector<long double> Sum;
-        std::vector<long double> SumSq;
-        long double SumOf(int j, int n) const { return Sum[j + n] - Sum[j]; }
-        long double SumSqOf(int j, int n) const { return SumSq[j + n] - SumSq[j]; }
+    /// Running sums of the centred t-test transforms up to a ring, one cache line per ring.
+    struct alignas(64) TTTestSums {
+        long double LogBaillie = 0;
+        long double LogBaillieSq = 0;
+        long double Hollstein = 0;
+        long double HollsteinSq = 0;
+    };
+    /// Running sums of the centred raw Baillie-Pilcher indices up to a ring.
+    struct alignas(32) TRegressionSums {
+        long double Baillie = 0;
+        long double BaillieSq = 0;
     };
 
-    // Window-relative data (index = ring - Lo); read by the comparison kernel.
+    // Window-relative data (index j = ring - Lo), read by the comparison kernel. Each transform
+    // is held minus its mean over the window (its centre), so that differences of the running
+    // sums keep their precision; the logarithms are 0 at the masked rings (index <= 0).
     int Lo = 0;
     int Hi = 0;
-    TPrefixSums LogBaillie;             ///< ln of positive indices; masked where index <= 0
-    std::vector<int> NonPositivePrefix; ///< running count of rings whose index is <= 0
-    std::vector<int> NonPositiveRings;  ///< those rings (window-relative), ascending
-    TPrefixSums Hollstein;
-    TPrefixSums Baillie;                ///< raw indices
-    std::vector<int> ZeroBailliePrefix; ///< running count of indices equal to 0
-    std::vector<std::int8_t> Trend;     ///< -1 fall, 0 no change or first ring, +1 rise
-    std::vector<int> PointerRings;      ///< window-relative pointer years, ascending
+    double LogBaillieCentre = 0;
+    double HollsteinCentre = 0;
+    double BaillieCentre = 0;
+    std::vector<double> LogBaillie;
+    std::vector<double> Hollstein;
+    std::vector<double> Baillie;
+    std::vector<TTTestSums> TTestSums;           ///< Hi - Lo + 1 entries, the first all 0
+    std::vector<TRegressionSums> RegressionSums; ///< Hi - Lo + 1 entries, the first all 0
+    std::vector<int> NonPositiveRings; ///< rings whose index is <= 0 (it is then 0), ascending
+    std::vector<std::int8_t> Trend;    ///< -1 fall, 0 no change or first ring, +1 rise
+    std::vector<int> PointerRings;     ///< pointer years, ascending
 
 private:
     void PrepareTransforms(const TSeriesView& series, const TCompareOptions& options);
@@ -222,6 +230,13 @@ void RegressionAt(const TPreparedSeries& sample, const TPreparedSeries& referenc
 /// the regression of the same pair.
 double SlotValue(TSlotTest test, const TTTestResult& t, const TGleichlaufResult& g,
                  const TRegressionResult& regression);
+/// Compares every pair a < b of the prepared series, each at the offset it was prepared with,
+/// and hands each pair's t-test and Gleichlauf results to visit. Pairs are taken in tiles so that
+/// a series' transforms stay in the cache while it meets many partners; within a tile the order
+/// is by b, then by a.
+void CompareAllPairs(std::span<const TPreparedSeries> series,
+                     const std::function<void(int a, int b, const TTTestResult& t,
+                                              const TGleichlaufResult& g)>& visit);
 /// The significance mark of a Gleichlauf over n years.
 QString SignificanceMark(double gleichlauf, int n);
 

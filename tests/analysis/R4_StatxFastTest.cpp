@@ -4,6 +4,7 @@
 #include "shell/R4_Settings.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -61,6 +62,34 @@ TEST_P(StatxFastTest, RecordComparisonsMatchTheLiteralDefinition) {
             break;
         }
     }
+}
+
+TEST_P(StatxFastTest, AllPairsVisitsEveryPairOnceWithItsResults) {
+    std::mt19937 random(GetParam() ? 5 : 3);
+    std::uniform_int_distribution<int> length(3, 120);
+    std::uniform_int_distribution<int> offset(-50, 50);
+    std::vector<std::unique_ptr<TRecord>> records;
+    for (int i = 0; i < 70; ++i) { // more than one tile
+        records.push_back(statx_test::RandomSeries(random, length(random), offset(random), i % 2));
+    }
+    std::vector<TPreparedSeries> prepared(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        prepared[i].Prepare(SeriesView(*records[i]), CompareOptionsFromSettings());
+    }
+    std::set<std::pair<int, int>> visited;
+    CompareAllPairs(prepared, [&](int a, int b, const TTTestResult& t, const TGleichlaufResult& g) {
+        EXPECT_LT(a, b);
+        EXPECT_TRUE(visited.insert({a, b}).second);
+        TTTestResult literalT;
+        TGleichlaufResult literalG;
+        literal::CalcTTest(*records[a], *records[b], literalT);
+        literal::CalcGleichlauf(*records[a], *records[b], literalG);
+        ExpectSameValue(t.TBP, literalT.TBP, "TBP");
+        ExpectSameValue(t.THO, literalT.THO, "THO");
+        EXPECT_EQ(g.Gleichlauf, literalG.Gleichlauf);
+        EXPECT_EQ(g.PointerYears, literalG.PointerYears);
+    });
+    EXPECT_EQ(visited.size(), records.size() * (records.size() - 1) / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(NormalAndExact, StatxFastTest, ::testing::Values(false, true));
