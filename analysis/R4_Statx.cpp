@@ -274,6 +274,7 @@ void TPreparedSeries::Prepare(const TSeriesView& series, const TCompareOptions& 
 void TPreparedSeries::Prepare(const TSeriesView& series, int lo, int hi,
                               const TCompareOptions& options) {
     SeriesOffset = series.Offset;
+    SeriesLength = static_cast<int>(series.Values.size());
     EffectiveFirst = series.FirstIndex;
     EffectiveEnd = series.EndIndex;
     Lo = lo;

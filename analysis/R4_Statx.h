@@ -163,6 +163,7 @@ public:
     void Prepare(const TSeriesView& series, const TCompareOptions& options);
 
     qint64 Offset() const { return SeriesOffset; }
+    int Length() const { return SeriesLength; }
     int FirstIndex() const { return EffectiveFirst; }
     int EndIndex() const { return EffectiveEnd; }
 
@@ -201,6 +202,7 @@ private:
     void PreparePointers(const TSeriesView& series, const TCompareOptions& options);
 
     qint64 SeriesOffset = 0;
+    int SeriesLength = 0;
     int EffectiveFirst = 0;
     int EffectiveEnd = 0;
 };
