@@ -8,6 +8,8 @@
 int RunText(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunRender(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunCompare(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunScan(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = {
@@ -17,6 +19,12 @@ const std::vector<TToolCommand>& ToolCommands() {
          "render FILE --graph yt|stacked|bar [--sample SEL --reference SEL] [--years A:B] "
          "[--size WxH] --out OUT.svg|.png|.pdf  draw a graph of a project file",
          RunRender},
+        {"compare",
+         "compare FILE SEL FILE SEL [--exact]  statistics of a sample against a reference "
+         "(SEL: keycode or #N, N from 1)",
+         RunCompare},
+        {"scan", "scan SAMPLE-FILE SEL REF-FILE SEL [--top N]  candidate positions, best TBP first",
+         RunScan},
     };
     return commands;
 }
