@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 // ---------------------------------------------------------------------------------------------
 // Slot tests
@@ -51,8 +52,9 @@ int TrendCode(std::span<const double> values, qint64 i) {
     if (i == 0) {
         return 5;
     }
-    const double before = RingValue(values, i - 1);
-    const double value = RingValue(values, i);
+    const bool inside = i > 0 && i < static_cast<qint64>(values.size());
+    const double before = inside ? values[static_cast<size_t>(i - 1)] : RingValue(values, i - 1);
+    const double value = inside ? values[static_cast<size_t>(i)] : RingValue(values, i);
     return before < value ? 7 : before == value ? 5 : 3;
 }
 
@@ -65,6 +67,11 @@ int StrictTrendCode(std::span<const double> values, qint64 i) {
 
 double BaillieIndex(std::span<const double> values, qint64 i, bool exact) {
     const qint64 n = static_cast<qint64>(values.size());
+    if (i >= 2 && i + 2 < n) { // five rings inside the series: the common case, read directly
+        const double* ring = values.data() + i;
+        const double denominator = ring[-2] + ring[-1] + ring[0] + ring[1] + ring[2];
+        return denominator == 0 ? 1.0 : 500 * ring[0] / denominator;
+    }
     auto x = [values](qint64 j) { return RingValue(values, j); };
     double weight = 500;
     double denominator = 0;
@@ -358,22 +365,28 @@ TPairOverlap OverlapAt(const TPreparedSeries& sample, qint64 sampleOffset,
 
 namespace {
 
-/// Sum of a[j] * b[j] over n values, with independent partial sums so that the loop runs in
-/// vector registers.
+/// Sum of a[j] * b[j] over n values, in four independent vector sums so that the loop is
+/// bound by throughput rather than by the latency of one running sum.
 __attribute__((target_clones("avx2", "default"))) double Dot(const double* a, const double* b,
                                                              int n) {
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    using TVector = double __attribute__((vector_size(32)));
+    TVector sums[4] = {};
     int j = 0;
-    for (; j + 4 <= n; j += 4) {
-        s0 += a[j] * b[j];
-        s1 += a[j + 1] * b[j + 1];
-        s2 += a[j + 2] * b[j + 2];
-        s3 += a[j + 3] * b[j + 3];
+    for (; j + 16 <= n; j += 16) {
+        for (int lane = 0; lane < 4; ++lane) {
+            TVector x;
+            TVector y;
+            std::memcpy(&x, a + j + 4 * lane, sizeof x);
+            std::memcpy(&y, b + j + 4 * lane, sizeof y);
+            sums[lane] += x * y;
+        }
     }
+    const TVector total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    double sum = (total[0] + total[1]) + (total[2] + total[3]);
     for (; j < n; ++j) {
-        s0 += a[j] * b[j];
+        sum += a[j] * b[j];
     }
-    return (s0 + s1) + (s2 + s3);
+    return sum;
 }
 
 /// Sum of |a[j] - b[j]| over n trend codes (-1, 0, +1).
@@ -471,9 +484,15 @@ double LogBaillieCross(const TPreparedSeries& s, int i, const TLogBaillieRun& rs
            rs.Shift * rr.Shift * bothUnmasked;
 }
 
-/// Standard deviation (divisor n) from a sum of squared deviations, never NaN from rounding.
-double Spread(double devSq, int n) {
-    return std::sqrt(std::max(devSq, 0.0) / n);
+/// Whether a sum of squared deviations over n years is a standard deviation of at most
+/// ZeroSpread.
+bool HasNoSpread(double devSq, int n) {
+    return devSq <= n * (ZeroSpread * ZeroSpread);
+}
+
+/// The correlation from the sum of products and the sums of squares of the deviations.
+double CorrelationOf(double cross, double devSqS, double devSqR) {
+    return cross / std::sqrt(devSqS * devSqR);
 }
 
 bool IsPerfect(double r) {
@@ -486,7 +505,7 @@ void SetSubstitute(TTTestResult& result, double tValue) {
 }
 
 double TValue(double r, int n) {
-    return r * std::sqrt(static_cast<double>(n - 2)) / std::sqrt(1 - r * r);
+    return r * std::sqrt((n - 2) / (1 - r * r));
 }
 
 } // namespace
@@ -509,26 +528,24 @@ void TTestAt(const TPreparedSeries& s, const TPreparedSeries& r, const TPairOver
     const TPreparedSeries::TTTestSums sumsR = TTestSumsOf(r, k, n);
     const TLogBaillieRun bs = LogBaillieRun(s, sumsS, i, n);
     const TLogBaillieRun br = LogBaillieRun(r, sumsR, k, n);
-    const double spreadBS = Spread(bs.DevSq, n);
-    const double spreadBR = Spread(br.DevSq, n);
-    if (spreadBS <= ZeroSpread || spreadBR <= ZeroSpread) {
+    if (HasNoSpread(bs.DevSq, n) || HasNoSpread(br.DevSq, n)) {
         return; // no spread: the correlation is undefined, both t-values stay 0
     }
-    const double rB = LogBaillieCross(s, i, bs, r, k, br, n) / (n * spreadBS * spreadBR);
+    const double rB = CorrelationOf(LogBaillieCross(s, i, bs, r, k, br, n), bs.DevSq, br.DevSq);
     if (IsPerfect(rB)) {
         SetSubstitute(result, std::copysign(SubstituteTValue, rB));
         return;
     }
     const double sumHS = static_cast<double>(sumsS.Hollstein);
     const double sumHR = static_cast<double>(sumsR.Hollstein);
-    const double spreadHS = Spread(static_cast<double>(sumsS.HollsteinSq) - sumHS * sumHS / n, n);
-    const double spreadHR = Spread(static_cast<double>(sumsR.HollsteinSq) - sumHR * sumHR / n, n);
-    if (spreadHS <= ZeroSpread || spreadHR <= ZeroSpread) {
+    const double devSqHS = static_cast<double>(sumsS.HollsteinSq) - sumHS * sumHS / n;
+    const double devSqHR = static_cast<double>(sumsR.HollsteinSq) - sumHR * sumHR / n;
+    if (HasNoSpread(devSqHS, n) || HasNoSpread(devSqHR, n)) {
         return;
     }
     const double crossH =
         Dot(s.Hollstein.data() + i, r.Hollstein.data() + k, n) - sumHS * sumHR / n;
-    const double rH = crossH / (n * spreadHS * spreadHR);
+    const double rH = CorrelationOf(crossH, devSqHS, devSqHR);
     if (IsPerfect(rH)) {
         SetSubstitute(result, std::copysign(SubstituteTValue, rH));
         return;
@@ -542,15 +559,27 @@ QString SignificanceMark(double gleichlauf, int n) {
     static const QString one = QStringLiteral("  #");
     static const QString two = QStringLiteral(" ##");
     static const QString three = QStringLiteral("###");
-    const double q = std::sqrt(static_cast<double>(n));
+    // A scan meets the same overlap at most positions: keep the limits of the last one.
+    struct TLimits {
+        int N = -1;
+        double One = 0;
+        double Two = 0;
+        double Three = 0;
+    };
+    thread_local TLimits limits;
+    if (limits.N != n) {
+        const double q = std::sqrt(static_cast<double>(n));
+        limits = {n, 50 + SignificanceLimit1 / q, 50 + SignificanceLimit2 / q,
+                  50 + SignificanceLimit3 / q};
+    }
     const QString* mark = &none;
-    if (gleichlauf >= 50 + SignificanceLimit1 / q) {
+    if (gleichlauf >= limits.One) {
         mark = &one;
     }
-    if (gleichlauf >= 50 + SignificanceLimit2 / q) {
+    if (gleichlauf >= limits.Two) {
         mark = &two;
     }
-    if (gleichlauf >= 50 + SignificanceLimit3 / q) {
+    if (gleichlauf >= limits.Three) {
         mark = &three;
     }
     return *mark;
