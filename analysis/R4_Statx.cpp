@@ -676,6 +676,19 @@ void RegressionAt(const TPreparedSeries& s, const TPreparedSeries& r, const TPai
     }
 }
 
+namespace {
+
+/// Asks the processor to fetch the running sums and transforms a comparison at this overlap
+/// will read, so that the fetch overlaps with the work on the pair before.
+void Prefetch(const TPreparedSeries& series, int j, int n) {
+    __builtin_prefetch(series.TTestSums.data() + j);
+    __builtin_prefetch(series.TTestSums.data() + j + n);
+    __builtin_prefetch(series.LogBaillie.data() + j);
+    __builtin_prefetch(series.Hollstein.data() + j);
+}
+
+} // namespace
+
 void CompareAllPairs(std::span<const TPreparedSeries> series,
                      const std::function<void(int a, int b, const TTTestResult& t,
                                               const TGleichlaufResult& g)>& visit) {
@@ -685,10 +698,21 @@ void CompareAllPairs(std::span<const TPreparedSeries> series,
     TGleichlaufResult g;
     for (int first = 0; first < count; first += Tile) {
         for (int b = first + 1; b < count; ++b) {
-            for (int a = first; a < std::min(b, first + Tile); ++a) {
+            const TPreparedSeries& reference = series[static_cast<size_t>(b)];
+            const int end = std::min(b, first + Tile);
+            TPairOverlap next = OverlapAt(series[static_cast<size_t>(first)],
+                                          series[static_cast<size_t>(first)].Offset(), reference);
+            for (int a = first; a < end; ++a) {
                 const TPreparedSeries& sample = series[static_cast<size_t>(a)];
-                const TPreparedSeries& reference = series[static_cast<size_t>(b)];
-                const TPairOverlap overlap = OverlapAt(sample, sample.Offset(), reference);
+                const TPairOverlap overlap = next;
+                if (a + 1 < end) {
+                    const TPreparedSeries& following = series[static_cast<size_t>(a) + 1];
+                    next = OverlapAt(following, following.Offset(), reference);
+                    if (next.Count > 0) {
+                        Prefetch(following, next.SampleIndex, next.Count);
+                        Prefetch(reference, next.ReferenceIndex, next.Count);
+                    }
+                }
                 TTestAt(sample, reference, overlap, t);
                 GleichlaufAt(sample, reference, overlap, g);
                 visit(a, b, t, g);
