@@ -278,6 +278,15 @@ QString SyncCaption(const QString& synchronizing, const TProject& project) {
 // ---------------------------------------------------------------------------------------------
 // Group synchronisation
 
+void PrepareSyncGroup(TProject& project, TGroup* group) {
+    project.ResetSample();
+    project.ResetReference();
+    for (TRecord* record : SyncGroupRecords(project, group)) {
+        record->Checked = false;
+    }
+    RebuildMeans(project, group, true);
+}
+
 std::vector<TRecord*> SyncGroupRecords(const TProject& project, const TGroup* group) {
     std::vector<TRecord*> records;
     for (const auto& record : project.Records) {

@@ -117,6 +117,9 @@ QString SyncCaption(const QString& synchronizing, const TProject& project);
 // ---------------------------------------------------------------------------------------------
 // Group synchronisation
 
+/// Before the group assistant opens on a group: the sample and reference are cleared, every
+/// record owned by the group is unchecked and the mean values of its tree are rebuilt.
+void PrepareSyncGroup(TProject& project, TGroup* group);
 /// The records the group assistant lists: those owned by the group, in project order.
 std::vector<TRecord*> SyncGroupRecords(const TProject& project, const TGroup* group);
 /// The assistant's default reference: the first record of greatest length (null for none).

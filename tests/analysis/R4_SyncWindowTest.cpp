@@ -1,0 +1,89 @@
+#include "analysis/R4_SyncFixture.h"
+#include "analysis/TF_FHSync.h"
+#include "shell/R4_Text.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The synchronisation window on a generated project. With ROVA_SCREENSHOT_DIR set, the
+/// window is also saved there as a picture.
+class SyncWindowTest : public SyncTest {
+protected:
+    void TearDown() override {
+        SyncWindow().hide();
+        SyncTest::TearDown();
+    }
+
+    /// Processes messages until the window's scan has run (the start timer and the scan).
+    static void WaitForScan(const TF_Sync& window) {
+        QElapsedTimer timer;
+        timer.start();
+        while ((window.Rows().empty() || window.Running()) && timer.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
+    static QTreeWidget* List(TF_Sync& window) {
+        return window.findChild<QTreeWidget*>(QStringLiteral("LV_Sync"));
+    }
+};
+
+TEST_F(SyncWindowTest, InteractiveScanListsRowsAndClickingOneMovesTheSample) {
+    TRecord* sample = AddCopy(QStringLiteral("S1"), 120, 50, 21);
+    MakePair(sample);
+    SetCurrentProject(project);
+    TF_Sync& window = SyncWindow();
+    int moves = 0;
+    window.SampleMoved = [&](TRecord&) { ++moves; };
+    window.ShowInteractive();
+    WaitForScan(window);
+    QTreeWidget* list = List(window);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItemCount(), static_cast<int>(window.Rows().size()));
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("1669"));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(sample->Offset, 1620);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("%1 [REF - S1]").arg(LoadText(9300)));
+
+    if (const QString dir = qEnvironmentVariable("ROVA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        window.resize(560, 260);
+        QApplication::processEvents();
+        window.grab().save(dir + QStringLiteral("/sync-window.png"));
+    }
+
+    list->setCurrentItem(list->topLevelItem(2));
+    EXPECT_EQ(QString::number(DisplayYear(sample->EndYear())), list->topLevelItem(2)->text(0));
+    EXPECT_EQ(moves, 2);
+
+    // Clicking the end-year header sorts by it (largest first) and applies the first row.
+    emit list->header()->sectionClicked(0);
+    EXPECT_EQ(SyncSortKey(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QString::number(window.Rows().front().EndYear));
+    EXPECT_EQ(sample->EndYear(), window.Rows().front().EndYear);
+    EXPECT_GT(window.Rows().front().EndYear, window.Rows().back().EndYear);
+    window.SampleMoved = nullptr;
+}
+
+TEST_F(SyncWindowTest, RunAndCloseAppliesTheBestRowAndBatchMovesNothing) {
+    TRecord* sample = AddCopy(QStringLiteral("S2"), 40, 60, 22);
+    MakePair(sample);
+    SetCurrentProject(project);
+    TF_Sync& window = SyncWindow();
+    EXPECT_FALSE(window.RunModal(TSyncMode::Batch, nullptr));
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_FALSE(window.Rows().empty());
+    EXPECT_EQ(window.Rows().front().EndYear, ReferenceStart + 99);
+    EXPECT_EQ(sample->Offset, 0);
+
+    EXPECT_FALSE(window.RunModal(TSyncMode::RunAndClose, nullptr));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(sample->EndYear(), ReferenceStart + 99);
+}
+
+} // namespace
