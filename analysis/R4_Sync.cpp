@@ -116,7 +116,7 @@ bool TSynchronizer::Scan(TProject& project) {
     do {
         RescanRequested = false;
         scanned = ScanOnce(project) || scanned;
-    } while (RescanRequested && Mode == TSyncMode::Interactive && IsOpen(project));
+    } while (RescanRequested && Mode == TSyncMode::Interactive && StillOpen(project));
     RescanRequested = false;
     return scanned;
 }
@@ -131,6 +131,7 @@ bool TSynchronizer::ScanOnce(TProject& project) {
         OriginOffset = project.Sample->Offset;
         ScannedSample = project.Sample;
         ScannedReference = project.Reference;
+        ProjectTracked = IsOpen(project);
         // The scan moves copies: what the user does meanwhile to the project's records (or
         // to the project) can neither disturb it nor be disturbed by it.
         TRecord sample;
@@ -151,7 +152,7 @@ bool TSynchronizer::ScanOnce(TProject& project) {
                     ProcessMessages();
                 }
                 sinceMessages.start();
-                if (!IsOpen(project) || !ScannedPairIsCurrent(project)) {
+                if (!StillOpen(project) || !ScannedPairIsCurrent(project)) {
                     RescanRequested = true;
                     RunningFlag = false;
                 }
@@ -163,7 +164,7 @@ bool TSynchronizer::ScanOnce(TProject& project) {
             sample, reference, [this](const TCandidateRow& row) { CandidateRows.push_back(row); },
             cancel);
     }
-    if (!IsOpen(project) || !ScannedPairIsCurrent(project)) {
+    if (!StillOpen(project) || !ScannedPairIsCurrent(project)) {
         // The rows belong to series that are no longer the project's pair.
         CandidateRows.clear();
         return true;
@@ -174,6 +175,10 @@ bool TSynchronizer::ScanOnce(TProject& project) {
         SelectRow(project, 0);
     }
     return true;
+}
+
+bool TSynchronizer::StillOpen(const TProject& project) const {
+    return !ProjectTracked || IsOpen(project);
 }
 
 bool TSynchronizer::ScannedPairIsCurrent(const TProject& project) const {

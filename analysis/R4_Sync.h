@@ -101,10 +101,14 @@ public:
 private:
     bool ScanOnce(TProject& project);
     bool ScannedPairIsCurrent(const TProject& project) const;
+    /// False when the project was among the open projects at the start of the scan and has
+    /// been closed since (a project of a tool or test, never opened, always counts as open).
+    bool StillOpen(const TProject& project) const;
 
     bool RunningFlag = false;
     bool AbortedFlag = false;
     bool RescanRequested = false;
+    bool ProjectTracked = false;
     int OriginOffset = 0;
     const TRecord* ScannedSample = nullptr;
     const TRecord* ScannedReference = nullptr;

@@ -10,6 +10,7 @@ int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunRender(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunCompare(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunScan(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunSync(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = {
@@ -25,6 +26,8 @@ const std::vector<TToolCommand>& ToolCommands() {
          RunCompare},
         {"scan", "scan SAMPLE-FILE SEL REF-FILE SEL [--top N]  candidate positions, best TBP first",
          RunScan},
+        {"sync", "sync FILE GROUP [--reference KEYCODE]  best position of each record of a group",
+         RunSync},
     };
     return commands;
 }

@@ -31,7 +31,9 @@ protected:
         reference = AddRecord(QStringLiteral("REF"), ReferenceStart, referenceValues);
     }
     void TearDown() override {
-        CloseProject(project);
+        if (project) {
+            CloseProject(project);
+        }
         Settings() = FactorySettings();
     }
 

@@ -152,6 +152,21 @@ TEST_F(SyncTest, SampleDeletedDuringScanLeavesNoRows) {
     EXPECT_FALSE(sync.SelectRow(*project, 0));
 }
 
+TEST_F(SyncTest, ProjectClosedDuringScanIsLeftAlone) {
+    MakePair(AddCopy(QStringLiteral("S"), 30, 50, 18));
+    TSynchronizer sync;
+    sync.ProcessMessages = [&]() {
+        if (project) {
+            CloseProject(project);
+            project = nullptr;
+        }
+    };
+    TProject& scanned = *project;
+    ASSERT_TRUE(sync.Scan(scanned));
+    EXPECT_TRUE(sync.Rows().empty());
+    EXPECT_FALSE(SyncScanRunning());
+}
+
 TEST_F(SyncTest, AbortStopsTheScanWithTheAbortedResult) {
     TRecord* sample = AddCopy(QStringLiteral("S"), 30, 50, 10);
     MakePair(sample);
