@@ -1,10 +1,13 @@
 #include "analysis/R4_SyncFixture.h"
+#include "analysis/TF_A_SyncGroup.h"
 #include "analysis/TF_FHSync.h"
 #include "shell/R4_Text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -84,6 +87,54 @@ TEST_F(SyncWindowTest, RunAndCloseAppliesTheBestRowAndBatchMovesNothing) {
     EXPECT_FALSE(window.RunModal(TSyncMode::RunAndClose, nullptr));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(sample->EndYear(), ReferenceStart + 99);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SyncWindowTest, GroupAssistantRunsThroughItsPages) {
+    TRecord* a = AddCopy(QStringLiteral("A"), 10, 60, 23);
+    TRecord* b = AddCopy(QStringLiteral("B"), 200, 80, 24);
+    a->Checked = true;
+    SetCurrentProject(project);
+    project->ActiveGroup = group;
+    TF_A_SyncGroup& assistant = SyncGroupAssistant();
+    std::vector<TF_A_SyncGroup::Page> seen;
+    QList<QString> referenceEntries;
+    // Drives the modal assistant: welcome, reference page, the run, the finished page.
+    std::function<void()> step = [&]() {
+        seen.push_back(assistant.CurrentPage());
+        if (assistant.CurrentPage() == TF_A_SyncGroup::PageReference) {
+            const auto* list = assistant.findChild<QListWidget*>();
+            for (int i = 0; list && i < list->count(); ++i) {
+                referenceEntries << list->item(i)->text();
+            }
+            if (const QString dir = qEnvironmentVariable("ROVA_SCREENSHOT_DIR"); !dir.isEmpty()) {
+                assistant.grab().save(dir + QStringLiteral("/sync-group-assistant.png"));
+            }
+        }
+        if (assistant.CurrentPage() == TF_A_SyncGroup::PageFinished) {
+            assistant.B_CancelClick();
+            return;
+        }
+        assistant.B_ContinueClick();
+        QTimer::singleShot(0, step);
+    };
+    QTimer::singleShot(0, step);
+    SynchronizeGroup(assistant);
+
+    EXPECT_EQ(seen, (std::vector<TF_A_SyncGroup::Page>{TF_A_SyncGroup::PageWelcome,
+                                                       TF_A_SyncGroup::PageReference,
+                                                       TF_A_SyncGroup::PageFinished}));
+    EXPECT_EQ(referenceEntries,
+              (QList<QString>{QStringLiteral("REF [300]"), QStringLiteral("A [60]"),
+                              QStringLiteral("B [80]")}));
+    EXPECT_EQ(a->EndYear(), ReferenceStart + 69);
+    EXPECT_EQ(b->EndYear(), ReferenceStart + 279);
+    EXPECT_FALSE(a->Checked); // unchecked when the assistant opened
+    EXPECT_EQ(project->Sample, nullptr);
+    EXPECT_FALSE(assistant.isVisible());
 }
 
 } // namespace
