@@ -96,7 +96,7 @@ bool SyncScanRunning() {
 
 bool MoveSampleToEndYear(TProject& project, int endYear) {
     TRecord* sample = project.Sample;
-    if (!sample || sample->EndYear() == endYear) {
+    if (!sample || sample->Locked || sample->IsMeanValue || sample->EndYear() == endYear) {
         return false;
     }
     sample->SetOffset(endYear - sample->Length() + 1);

@@ -38,7 +38,9 @@ bool SyncScanRunning();
 
 /// Moves the project's sample so that its last ring lies in endYear (Offset = endYear -
 /// Length + 1), rebuilds the mean values of its tree and marks the project modified. Returns
-/// false without a sample or when it already lies there.
+/// false without a sample, for a locked one, when it already lies there and for a group's
+/// mean value (which moves through its members: the record list's position control, handed
+/// to TSynchronizer::MoveSample, does that).
 bool MoveSampleToEndYear(TProject& project, int endYear);
 
 /// The state of the synchronisation window: the running flag, the sample's origin, the rows

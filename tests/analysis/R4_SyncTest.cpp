@@ -45,6 +45,26 @@ TEST_F(SyncTest, TruePositionRanksFirstAndIsApplied) {
     EXPECT_FALSE(sync.SelectRow(*project, static_cast<int>(sync.Rows().size())));
 }
 
+TEST_F(SyncTest, MovingTheSampleToAnEndYear) {
+    TRecord* sample = AddCopy(QStringLiteral("S"), 0, 50, 19);
+    EXPECT_FALSE(MoveSampleToEndYear(*project, 1650)); // no sample
+    project->Sample = sample;
+    EXPECT_TRUE(MoveSampleToEndYear(*project, 1650));
+    EXPECT_EQ(sample->Offset, 1601);
+    EXPECT_FALSE(MoveSampleToEndYear(*project, 1650)); // already there
+    sample->Locked = true;
+    EXPECT_FALSE(MoveSampleToEndYear(*project, 1700));
+    EXPECT_EQ(sample->Offset, 1601);
+    sample->Locked = false;
+    sample->Checked = true;
+    group->HasMeanValue = true; // switched off while the group had no checked member
+    RebuildMeans(*project, group, true);
+    ASSERT_TRUE(group->MeanValue && group->HasMeanValue);
+    project->Sample = group->MeanValue.get();
+    EXPECT_FALSE(MoveSampleToEndYear(*project, 1800));
+    EXPECT_EQ(group->MeanValue->Offset, 1601);
+}
+
 TEST_F(SyncTest, EndYearShownWithoutYearZeroMovesToInternalYear) {
     // The reference lies around the turn of the era; the sample's true last ring is year 0.
     reference->Offset = -150;
