@@ -3,11 +3,9 @@
 #include "analysis/R4_Sync.h"
 #include "cli/R4_ToolCommands.h"
 #include "cli/R4_ToolInfo.h"
+#include "cli/R4_ToolLoad.h"
 #include "model/R4_Objects.h"
-#include "model/R4_ProjectFile.h"
 #include "shell/R4_Settings.h"
-
-#include <QFile>
 
 namespace {
 
@@ -69,15 +67,9 @@ int RunSync(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         err << "usage: r4tool sync FILE GROUP [--reference KEYCODE]\n";
         return 2;
     }
-    QFile file(parsed.FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "r4tool sync: " << parsed.FileName << ": cannot open: " << file.errorString()
-            << '\n';
-        return 1;
-    }
     TProject& project = *CurrentProject();
-    if (ReadProject(project, file) != LoadOk) {
-        err << "r4tool sync: " << parsed.FileName << ": not a readable project file\n";
+    if (QString error; !LoadRecordsFile(parsed.FileName, project, error)) {
+        err << "r4tool sync: " << error << '\n';
         return 1;
     }
     const TGroup* group = FindGroup(project, parsed.Group);
