@@ -424,3 +424,76 @@ QString DifferencesText(const TGroup& group) {
     }
     return text;
 }
+
+TLeaveOneOutResult LeaveOneOutCompare(TProject& project, TRecord& record,
+                                      const TRecord& reference) {
+    struct TRestore {
+        TProject& Project;
+        TRecord& Record;
+        bool Checked;
+        ~TRestore() {
+            Record.Checked = Checked;
+            try {
+                RebuildMeans(Project, Record.Owner, false);
+            } catch (const ERangeError&) {
+                // The build left that mean value empty; nothing else to restore.
+            }
+        }
+    } restore{project, record, record.Checked};
+    record.Checked = false;
+    BuildGroupMean(project, record.Owner, false);
+    TLeaveOneOutResult result;
+    CalcTTest(record, reference, result.TTest);
+    CalcGleichlauf(record, reference, result.Gleichlauf);
+    return result;
+}
+
+TGroupMeanCheck CheckGroupMean(TProject& project, TGroup& group) {
+    TGroupMeanCheck check;
+    if (!group.HasMeanValue) {
+        return check;
+    }
+    std::vector<TRecord*> members;
+    for (const auto& record : project.Records) {
+        if (record->Owner == &group && record->Checked) {
+            members.push_back(record.get());
+        }
+    }
+    for (TRecord* member : members) {
+        const TLeaveOneOutResult compared = LeaveOneOutCompare(project, *member, *group.MeanValue);
+        TRecordResult result;
+        result.Record = member;
+        result.NotComputable = compared.TTest.Invalid;
+        if (!result.NotComputable) {
+            result.TBP = static_cast<float>(compared.TTest.TBP);
+            result.THO = static_cast<float>(compared.TTest.THO);
+            result.Gleichlauf = static_cast<float>(compared.Gleichlauf.Gleichlauf);
+        }
+        check.Results.push_back(result);
+        check.MeanTBP += result.TBP;
+        check.MeanTHO += result.THO;
+        check.MeanGleichlauf += result.Gleichlauf;
+    }
+    if (!check.Results.empty()) {
+        const double count = static_cast<double>(check.Results.size());
+        check.MeanTBP /= count;
+        check.MeanTHO /= count;
+        check.MeanGleichlauf /= count;
+    }
+    for (TRecordResult& result : check.Results) {
+        result.Face = RatingFace(result, check);
+    }
+    return check;
+}
+
+int RatingFace(const TRecordResult& result, const TGroupMeanCheck& check) {
+    if (result.NotComputable) {
+        return FaceNotComputable;
+    }
+    const auto term = [](double value, double mean) {
+        return mean == 0 ? 100 : value / mean * 100;
+    };
+    const double q = term(result.TBP, check.MeanTBP) + term(result.THO, check.MeanTHO) +
+                     term(result.Gleichlauf, check.MeanGleichlauf);
+    return q > 240 ? FaceGood : q > 180 ? FaceFair : FacePoor;
+}

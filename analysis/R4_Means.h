@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/R4_Statx.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -94,3 +96,41 @@ bool SwitchMeanValue(TProject& project, TGroup& group, bool on);
 /// The warning lines of the group's Differences, after a line of 80 "-", each line ending in
 /// CR LF.
 QString DifferencesText(const TGroup& group);
+
+/// The comparison of a record with a reference while the record is left out of its own
+/// group's mean value (so that a mean value as reference does not contain the record).
+struct TLeaveOneOutResult {
+    TTTestResult TTest;
+    TGleichlaufResult Gleichlauf;
+};
+/// Unchecks the record, builds its group's mean value without it, compares, and restores the
+/// check mark and the mean values of the tree (also when the comparison throws). Builds do not
+/// switch mean values off.
+TLeaveOneOutResult LeaveOneOutCompare(TProject& project, TRecord& record, const TRecord& reference);
+
+/// Rating faces of the check of a group's mean value.
+enum : int { FaceGood = 0, FaceFair = 1, FacePoor = 2, FaceNotComputable = 3 };
+
+/// One checked record of a group rated against the mean value of the others.
+struct TRecordResult {
+    TRecord* Record = nullptr;
+    float TBP = 0;
+    float THO = 0;
+    float Gleichlauf = 0;
+    bool NotComputable = false; ///< the t-test had too few common years
+    int Face = FaceNotComputable;
+};
+
+/// The check of a group's mean value: one result per checked record of the group (record
+/// order) and the means of the three values over all results (0 without results).
+struct TGroupMeanCheck {
+    std::vector<TRecordResult> Results;
+    double MeanTBP = 0;
+    double MeanTHO = 0;
+    double MeanGleichlauf = 0;
+};
+/// Empty when the group has no mean value.
+TGroupMeanCheck CheckGroupMean(TProject& project, TGroup& group);
+/// q = TBP / mean TBP × 100 + THO / mean THO × 100 + GL / mean GL × 100: good above 240, fair
+/// above 180, else poor. A term whose mean is 0 counts 100, as if the value were the mean.
+int RatingFace(const TRecordResult& result, const TGroupMeanCheck& check);

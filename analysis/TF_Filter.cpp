@@ -236,13 +236,10 @@ void TF_Filter::BuildControls() {
     ChartCurves = new QChart;
     SeriesData = new QLineSeries(ChartCurves);
     SeriesData->setName(QStringLiteral("Data"));
-    SeriesData->setColor(Qt::black);
     SeriesRegression = new QLineSeries(ChartCurves);
     SeriesRegression->setName(QStringLiteral("Regression"));
-    SeriesRegression->setColor(Qt::red);
     SeriesIndexed = new QLineSeries(ChartCurves);
     SeriesIndexed->setName(QStringLiteral("Indexed Value"));
-    SeriesIndexed->setColor(Qt::blue);
     AxisYears = new QValueAxis(ChartCurves);
     AxisYears->setLabelFormat(QStringLiteral("%d"));
     AxisValues = new QValueAxis(ChartCurves);
@@ -253,6 +250,10 @@ void TF_Filter::BuildControls() {
         series->attachAxis(AxisYears);
         series->attachAxis(AxisValues);
     }
+    // After adding: the chart's theme colours each series it takes.
+    SeriesData->setColor(Qt::black);
+    SeriesRegression->setColor(Qt::red);
+    SeriesIndexed->setColor(Qt::blue);
     ChartCurves->legend()->setVisible(Settings().IndexWindowLegendVisible);
     ChartRawHistogram = new QChart;
     ChartIndexedHistogram = new QChart;
@@ -613,6 +614,9 @@ void TF_Filter::ShowHistogram(QChart* chart, const std::vector<double>& values,
     series->append(set);
     chart->addSeries(series);
     chart->createDefaultAxes();
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+        axis->setLabelsVisible(false); // 21 class numbers do not fit under the bars
+    }
     chart->setTitle(title);
 }
 

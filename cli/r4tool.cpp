@@ -11,6 +11,7 @@ int RunRender(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunCompare(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunScan(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunSync(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunChron(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = {
@@ -28,6 +29,7 @@ const std::vector<TToolCommand>& ToolCommands() {
          RunScan},
         {"sync", "sync FILE GROUP [--reference KEYCODE]  best position of each record of a group",
          RunSync},
+        {"chron", "chron FILE... [--out FILE]  mean value of every series of the files", RunChron},
     };
     return commands;
 }

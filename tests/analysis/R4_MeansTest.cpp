@@ -306,3 +306,55 @@ TEST_F(MeansTest, BuildEqualsMeanOfYearOnRandomMembers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MeansTest, LeaveOneOutComparesWithTheMeanOfTheOthers) {
+    TRecord* a = AddRecord(root, 1000, {10, 30, 20, 50, 40, 60, 30, 70, 20, 80});
+    TRecord* b = AddRecord(root, 1000, {12, 25, 22, 45, 41, 50, 35, 65, 25, 70});
+    AddRecord(root, 1000, {40, 35, 30, 25, 20, 15, 10, 5, 10, 5});
+    project->Records[2]->Checked = false;
+    ASSERT_EQ(BuildGroupMean(*project, root, true), 10);
+
+    const TLeaveOneOutResult result = LeaveOneOutCompare(*project, *a, *root->MeanValue);
+    TTTestResult direct;
+    CalcTTest(*a, *b, direct);
+    EXPECT_FALSE(result.TTest.Invalid);
+    EXPECT_EQ(result.TTest.TBP, direct.TBP);
+    EXPECT_EQ(result.TTest.THO, direct.THO);
+    EXPECT_TRUE(a->Checked);
+    EXPECT_EQ(Mean(root).Depths[0], 2);
+
+    const TGroupMeanCheck check = CheckGroupMean(*project, *root);
+    ASSERT_EQ(check.Results.size(), 2U);
+    EXPECT_EQ(check.Results[0].Record, a);
+    EXPECT_FLOAT_EQ(check.Results[0].TBP, static_cast<float>(direct.TBP));
+    EXPECT_DOUBLE_EQ(check.MeanTBP, (check.Results[0].TBP + check.Results[1].TBP) / 2.0);
+}
+
+TEST(MeanCheck, RatingFaces) {
+    TGroupMeanCheck check;
+    check.MeanTBP = 4;
+    check.MeanTHO = 5;
+    check.MeanGleichlauf = 70;
+    struct TCase {
+        float TBP, THO, GL;
+        bool NotComputable;
+        int Face;
+    };
+    for (const TCase& c : {TCase{4, 5, 70, false, FaceGood},    // q = 300
+                           TCase{2.4f, 3, 70, false, FaceFair}, // q = 60 + 60 + 100 = 220
+                           TCase{1, 1, 70, false, FacePoor},    // q = 25 + 20 + 100
+                           TCase{9, 9, 99, true, FaceNotComputable}}) {
+        TRecordResult result;
+        result.TBP = c.TBP;
+        result.THO = c.THO;
+        result.Gleichlauf = c.GL;
+        result.NotComputable = c.NotComputable;
+        EXPECT_EQ(RatingFace(result, check), c.Face) << c.TBP;
+    }
+    TRecordResult zero; // every mean 0: each term counts 100
+    EXPECT_EQ(RatingFace(zero, TGroupMeanCheck()), FaceGood);
+}
+
+} // namespace
