@@ -158,6 +158,50 @@ TEST_F(YTDrawTest, BlackAndWhiteLeavesNoColouredPixel) {
     EXPECT_GT(coloredPixels, 100); // the same picture in colour does have colours
 }
 
+TEST_F(YTDrawTest, ImagePixelsAndThePainterDrawTheSameCurve) {
+    // 32-bit images get the curves straight into their pixels; other devices through the
+    // painter. Both must put the same line in the same place, also when translated.
+    TRecord* sample = AddRecord(*project, group, QStringLiteral("S"), 1002,
+                                {50, 90, 20, 70, 10, 60, 40, 80, 30, 55, 45, 0, 65, 25, 75});
+    sample->Signatures.Set(4, 90);
+    sample->SapWood = 4;
+    project->Sample = sample;
+    const auto draw = [&](QImage::Format format) {
+        QImage image(size + QSize(40, 40), format);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.translate(20, 30);
+        TYTGraphRenderer renderer(*project, settings);
+        renderer.Layout(size);
+        renderer.Paint(painter);
+        return image.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage direct = draw(QImage::Format_RGB32);
+    const QImage painted = draw(QImage::Format_RGB888);
+    int directCount = 0;
+    int paintedCount = 0;
+    int unmatched = 0;
+    for (int y = 1; y < direct.height() - 1; ++y) {
+        for (int x = 1; x < direct.width() - 1; ++x) {
+            paintedCount += painted.pixelColor(x, y) == Red;
+            if (direct.pixelColor(x, y) != Red) {
+                continue;
+            }
+            ++directCount;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy) {
+                for (int dx = -1; dx <= 1 && !near; ++dx) {
+                    near = painted.pixelColor(x + dx, y + dy) == Red;
+                }
+            }
+            unmatched += !near;
+        }
+    }
+    EXPECT_GT(directCount, 300);
+    EXPECT_NEAR(directCount, paintedCount, paintedCount / 10);
+    EXPECT_EQ(unmatched, 0);
+}
+
 TEST_F(YTDrawTest, SvgOutputHoldsTheCurvesInTheirColours) {
     project->Sample = AddRecord(*project, group, QStringLiteral("S"), 1005, {50, 60, 70});
     project->Reference = AddRecord(*project, group, QStringLiteral("R"), 1003, {20, 30, 20});
