@@ -256,7 +256,8 @@ template <bool Checked> struct TSurfaceLine {
     bool Dotted;
 
     void Plot(int x, int y) const {
-        if (!Checked || Clip.contains(x, y)) {
+        if (!Checked ||
+            (x >= Clip.left() && x <= Clip.right() && y >= Clip.top() && y <= Clip.bottom())) {
             reinterpret_cast<quint32*>(Bits + y * Stride)[x] = Pixel;
         }
     }
@@ -295,6 +296,42 @@ template <bool Checked> struct TSurfaceLine {
     }
 };
 
+/// The common case of a thin solid line wholly inside the clip: one store per pixel.
+void DrawThinLine(uchar* bits, qsizetype stride, quint32 pixel, QPoint from, QPoint to,
+                  bool skipStart) {
+    int x = from.x();
+    int y = from.y();
+    const int dx = std::abs(to.x() - x);
+    const int dy = -std::abs(to.y() - y);
+    const int stepX = x < to.x() ? 1 : -1;
+    const qsizetype stepRow = y < to.y() ? stride : -stride;
+    uchar* row = bits + y * stride;
+    int error = dx + dy;
+    if (skipStart) {
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            row += stepRow;
+        }
+    }
+    for (int remaining = std::max(dx, -dy) - (skipStart ? 1 : 0); remaining >= 0; --remaining) {
+        reinterpret_cast<quint32*>(row)[x] = pixel;
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            row += stepRow;
+        }
+    }
+}
+
 } // namespace
 
 void TPolylineBatch::DrawOnSurface() const {
@@ -303,16 +340,26 @@ void TPolylineBatch::DrawOnSurface() const {
                                      Dotted};
     const TSurfaceLine<false> unchecked{Surface->Bits, Surface->BytesPerLine, clip, Pixel, Width,
                                         Dotted};
-    // The inner rectangle leaves room for the second pixel of a wide line.
-    const QRect inner = clip.adjusted(0, 0, -1, -1);
+    // The inner bounds leave room for the second pixel of a wide line.
+    const int left = clip.left();
+    const int top = clip.top();
+    const int innerRight = clip.right() - 1;
+    const int innerBottom = clip.bottom() - 1;
+    const bool thin = !Dotted && Width == 1;
     int dotPhase = 0;
     for (size_t k = 1; k < Points.size(); ++k) {
         const QPoint from = Points[k - 1] + Surface->Origin;
         const QPoint to = Points[k] + Surface->Origin;
-        const QRect box = QRect(from, to).normalized();
-        if (inner.contains(box)) {
+        const auto [minX, maxX] = std::minmax(from.x(), to.x());
+        const auto [minY, maxY] = std::minmax(from.y(), to.y());
+        const bool inside =
+            minX >= left && maxX <= innerRight && minY >= top && maxY <= innerBottom;
+        if (inside && thin) {
+            DrawThinLine(Surface->Bits, Surface->BytesPerLine, Pixel, from, to, k > 1);
+        } else if (inside) {
             unchecked.Draw(from.x(), from.y(), to.x(), to.y(), k > 1, dotPhase);
-        } else if (box.adjusted(-1, -1, 1, 1).intersects(clip)) {
+        } else if (maxX >= left - 1 && minX <= clip.right() && maxY >= top - 1 &&
+                   minY <= clip.bottom()) {
             checked.Draw(from.x(), from.y(), to.x(), to.y(), k > 1, dotPhase);
         }
     }
