@@ -350,8 +350,10 @@ void TPolylineBatch::DrawOnSurface() const {
     for (size_t k = 1; k < Points.size(); ++k) {
         const QPoint from = Points[k - 1] + Surface->Origin;
         const QPoint to = Points[k] + Surface->Origin;
-        const auto [minX, maxX] = std::minmax(from.x(), to.x());
-        const auto [minY, maxY] = std::minmax(from.y(), to.y());
+        const int minX = std::min(from.x(), to.x());
+        const int maxX = std::max(from.x(), to.x());
+        const int minY = std::min(from.y(), to.y());
+        const int maxY = std::max(from.y(), to.y());
         const bool inside =
             minX >= left && maxX <= innerRight && minY >= top && maxY <= innerBottom;
         if (inside && thin) {
