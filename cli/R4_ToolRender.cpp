@@ -1,14 +1,13 @@
 // r4tool render FILE --graph yt|stacked|bar [--sample SEL --reference SEL] [--years A:B]
 // [--size WxH] --out OUT.svg|.png|.pdf: draws a graph of a project file without a window.
 #include "cli/R4_ToolCommands.h"
+#include "cli/R4_ToolLoad.h"
 #include "graphs/R4_BarGraph.h"
 #include "graphs/R4_ExtGraph.h"
 #include "graphs/R4_YTGraph.h"
 #include "model/R4_Objects.h"
-#include "model/R4_ProjectFile.h"
 #include "shell/R4_Settings.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
@@ -89,27 +88,6 @@ QString ParseRequest(const QStringList& arguments, TRenderRequest& request) {
         return QStringLiteral("--graph wants yt, stacked or bar");
     }
     return QString();
-}
-
-/// A record by "#N" (its place in the record list, from 1) or by keycode (records first, then
-/// the groups' mean values).
-TRecord* FindRecord(const TProject& project, const QString& selector) {
-    if (selector.startsWith(QLatin1Char('#'))) {
-        bool read = false;
-        const int number = selector.mid(1).toInt(&read);
-        return read ? project.RecordAt(number - 1) : nullptr;
-    }
-    for (const auto& record : project.Records) {
-        if (record->Keycode == selector) {
-            return record.get();
-        }
-    }
-    for (const auto& group : project.Groups) {
-        if (group->HasMeanValue && group->MeanValue->Keycode == selector) {
-            return group->MeanValue.get();
-        }
-    }
-    return nullptr;
 }
 
 /// The years of every record, for a picture of the whole project.
@@ -215,15 +193,11 @@ int RunRender(const QStringList& arguments, QTextStream&, QTextStream& err) {
         err << "r4tool render: " << problem << '\n';
         return 2;
     }
-    QFile file(request.File);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "r4tool render: " << request.File << ": cannot open: " << file.errorString() << '\n';
-        return 1;
-    }
     // The project is the current one, so that its sample and reference get their colours.
     TProject& project = *NewProject();
-    if (ReadProject(project, file) != LoadOk) {
-        err << "r4tool render: " << request.File << ": not a readable project file\n";
+    QString error;
+    if (!LoadRecordsFile(request.File, project, error)) {
+        err << "r4tool render: " << error << '\n';
         return 1;
     }
     for (auto [selector, role] : {std::pair{request.Sample, &project.Sample},
@@ -231,7 +205,7 @@ int RunRender(const QStringList& arguments, QTextStream&, QTextStream& err) {
         if (selector.isEmpty()) {
             continue;
         }
-        *role = FindRecord(project, selector);
+        *role = SelectRecord(project, selector);
         if (!*role) {
             err << "r4tool render: no record \"" << selector << "\" in " << request.File << '\n';
             return 1;
@@ -242,7 +216,6 @@ int RunRender(const QStringList& arguments, QTextStream&, QTextStream& err) {
                                                                 InternalYear(request.Years->second)}
                                                     : ProjectYears(project);
     FitYears(settings, request.Graph, years, request.Size.width());
-    QString error;
     const auto paint = [&](QPainter& painter) {
         Paint(project, settings, request.Graph, painter, request.Size);
     };

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int ColorBarBackground = 2;
 constexpr int ColorBarAxis = 5;
+constexpr int ColorGleichlauf = 12;
 constexpr int BottomMargin = 45;
 constexpr int NoExtent = 10000;
 
@@ -108,6 +109,7 @@ void TBarGraphRenderer::Paint(QPainter& painter) const {
     painter.setClipRect(QRect(QPoint(0, 0), Area));
     DrawBackground(painter);
     DrawTimeAxis(painter);
+    DrawGleichlauf(painter);
     DrawGroupRectangles(painter);
     DrawBars(painter);
     painter.restore();
@@ -135,6 +137,14 @@ void TBarGraphRenderer::DrawTimeAxis(QPainter& painter) const {
     painter.setPen(Palette().Of(static_cast<TColor>(S.BarGraphFontColor)));
     DrawYearLabels(painter, ticks, axisY + 14);
     painter.restore();
+}
+
+void TBarGraphRenderer::DrawGleichlauf(QPainter& painter) const {
+    // At four tenths of a pixel per year and less the areas would only blur the picture.
+    if (S.BarGraphShowGleichlauf && TimeAxis.HZoom > 4) {
+        DrawGleichlaufAreas(painter, Project, TimeAxis, 0, Rows.AxisY, Area.width(),
+                            Palette().OfOr(S.Colors[ColorGleichlauf], QColor(Qt::lightGray)));
+    }
 }
 
 void TBarGraphRenderer::DrawGroupRectangles(QPainter& painter) const {

@@ -50,6 +50,7 @@ public:
     // The drawing steps, in the order Paint runs them.
     void DrawBackground(QPainter& painter) const;
     void DrawTimeAxis(QPainter& painter) const;
+    void DrawGleichlauf(QPainter& painter) const;
     void DrawGroupRectangles(QPainter& painter) const;
     void DrawBars(QPainter& painter) const;
     void DrawBar(QPainter& painter, const TScreenBar& bar) const;

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int ColorExtBackground = 3;
 constexpr int ColorExtAxis = 6;
+constexpr int ColorGleichlauf = 12;
 constexpr int BottomMargin = 45;
 constexpr int RightMargin = 10;
 
@@ -77,6 +78,7 @@ void TExtGraphRenderer::Paint(QPainter& painter) const {
     painter.save();
     painter.setClipRect(QRect(QPoint(0, 0), Area));
     DrawBackground(painter);
+    DrawGleichlauf(painter);
     DrawCurves(painter);
     DrawAxes(painter);
     painter.restore();
@@ -87,6 +89,13 @@ void TExtGraphRenderer::DrawBackground(QPainter& painter) const {
                                   ? QColor(Qt::white)
                                   : ToQColor(S.Colors[ColorExtBackground]);
     painter.fillRect(QRect(QPoint(0, 0), Area), background);
+}
+
+void TExtGraphRenderer::DrawGleichlauf(QPainter& painter) const {
+    if (S.ExtGraphShowGleichlauf) {
+        DrawGleichlaufAreas(painter, Project, TimeAxis, 0, PlotBottom(), Area.width(),
+                            Palette().OfOr(S.Colors[ColorGleichlauf], QColor(Qt::lightGray)));
+    }
 }
 
 void TExtGraphRenderer::DrawCurves(QPainter& painter) const {

@@ -37,6 +37,7 @@ public:
 
     // The drawing steps, in the order Paint runs them.
     void DrawBackground(QPainter& painter) const;
+    void DrawGleichlauf(QPainter& painter) const;
     void DrawCurves(QPainter& painter) const;
     /// Draws one band's curve; returns false once the curve reaches above the top.
     bool DrawCurve(QPainter& painter, const TRecord& record, int row) const;

@@ -1,5 +1,6 @@
 #include "graphs/R4_GraphMath.h"
 
+#include "analysis/R4_Statx.h"
 #include "model/R4_Objects.h"
 
 #include <QHash>
@@ -182,13 +183,29 @@ int DensityScaleMax(const TRecord* sample, const TRecord* reference) {
     int deepest = 0;
     for (const TRecord* record : {sample, reference}) {
         if (record && record->Chrono) {
-            for (qint32 depth : record->Depths) {
-                deepest = std::max(deepest, depth);
-            }
+            deepest = std::max(deepest, MaxDepth(*record));
         }
     }
     const int scale = deepest + 10;
     return scale > 10 ? scale : 17;
+}
+
+std::vector<int> GleichlaufYears(const TRecord* sample, const TRecord* reference) {
+    std::vector<int> years;
+    if (!sample || !reference) {
+        return years;
+    }
+    const TCommonRange range = CommonRange(*sample, *reference);
+    if (range.Overlap() < 2) {
+        return years;
+    }
+    for (qint64 year = range.First; year + 1 < range.End; ++year) {
+        if (TrendCode(*sample, year + 1 - sample->Offset) ==
+            TrendCode(*reference, year + 1 - reference->Offset)) {
+            years.push_back(static_cast<int>(year));
+        }
+    }
+    return years;
 }
 
 // ---------------------------------------------------------------------------------------------

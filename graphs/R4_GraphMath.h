@@ -82,6 +82,11 @@ int SkeletonLengthNew(const TRecord& record, int i, double threshold, double mis
 /// The scale maximum of the density graph from the chronologies among the two roles.
 int DensityScaleMax(const TRecord* sample, const TRecord* reference);
 
+/// The Gleichlauf areas: the years c of the overlap of sample and reference (as the comparison
+/// computes it) for which both series rise, both stay equal or both fall from c to c + 1. Empty
+/// without both roles or when they overlap by fewer than two years.
+std::vector<int> GleichlaufYears(const TRecord* sample, const TRecord* reference);
+
 // ---------------------------------------------------------------------------------------------
 // Which records, in which order
 

@@ -40,6 +40,20 @@ void DrawYearLabels(QPainter& painter, const TYearTicks& ticks, int top) {
     });
 }
 
+void DrawGleichlaufAreas(QPainter& painter, const TProject& project, const TTimeAxis& axis, int top,
+                         int bottom, int right, const QColor& color) {
+    for (int year : GleichlaufYears(project.Sample, project.Reference)) {
+        const int left = YearToX(axis, year);
+        if (left > right) {
+            break;
+        }
+        if (left < axis.LeftMargin) {
+            continue;
+        }
+        painter.fillRect(QRect(QPoint(left, top), QPoint(YearToX(axis, year + 1), bottom)), color);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lower panel
 

@@ -66,6 +66,11 @@ template <typename Visit> void ForEachLabelYear(const TYearTicks& ticks, Visit v
 /// than a year).
 void DrawYearLabels(QPainter& painter, const TYearTicks& ticks, int top);
 
+/// Fills the Gleichlauf areas of the project's sample and reference between the rows top and
+/// bottom: from x(c) to x(c + 1) + 1 for every year c of GleichlaufYears in view.
+void DrawGleichlaufAreas(QPainter& painter, const TProject& project, const TTimeAxis& axis, int top,
+                         int bottom, int right, const QColor& color);
+
 /// The lower panel below a graph: a skeleton plot of the two roles, their sample depths, or a
 /// plain grey area.
 enum class TLowerPanelKind { Plain, Skeleton, Density };

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int ColorYTBackground = 1;
 constexpr int ColorYTAxis = 4;
+constexpr int ColorGleichlauf = 12;
 
 /// A filled triangle pointing down with its tip at the given point.
 void DrawDownTriangle(QPainter& painter, QPoint tip, int width, int height) {
@@ -73,6 +74,7 @@ void TYTGraphRenderer::Paint(QPainter& painter) const {
     painter.save();
     // painter.setClipRect(QRect(QPoint(0, 0), Area));
     DrawBackground(painter);
+    DrawGleichlauf(painter);
     DrawValidRingHatch(painter);
     DrawCurves(painter);
     DrawAxes(painter);
@@ -84,6 +86,14 @@ void TYTGraphRenderer::DrawBackground(QPainter& painter) const {
                                   ? QColor(Qt::white)
                                   : ToQColor(S.Colors[ColorYTBackground]);
     painter.fillRect(QRect(QPoint(0, 0), Area), background);
+}
+
+void TYTGraphRenderer::DrawGleichlauf(QPainter& painter) const {
+    if (S.YTGraphShowGleichlauf) {
+        DrawGleichlaufAreas(painter, Project, TimeAxis, MaxOrdinateY(), Scale.Baseline,
+                            Area.width(),
+                            Palette().OfOr(S.Colors[ColorGleichlauf], QColor(Qt::lightGray)));
+    }
 }
 
 void TYTGraphRenderer::DrawValidRingHatch(QPainter& painter) const {

@@ -41,6 +41,7 @@ public:
 
     // The drawing steps, in the order Paint runs them.
     void DrawBackground(QPainter& painter) const;
+    void DrawGleichlauf(QPainter& painter) const;
     void DrawValidRingHatch(QPainter& painter) const;
     void DrawCurves(QPainter& painter) const;
     void DrawCurve(QPainter& painter, const TRecord& record) const;

@@ -158,6 +158,18 @@ TEST_F(YTDrawTest, BlackAndWhiteLeavesNoColouredPixel) {
     EXPECT_GT(coloredPixels, 100); // the same picture in colour does have colours
 }
 
+TEST_F(YTDrawTest, GleichlaufAreasShadeTheIntervalsWhereBothMoveAlike) {
+    const QColor silver(0xC0, 0xC0, 0xC0);
+    project->Sample = AddRecord(*project, group, QStringLiteral("S"), 1010, {10, 20, 10, 15});
+    project->Reference = AddRecord(*project, group, QStringLiteral("R"), 1009, {5, 10, 30, 20, 10});
+    const QImage image = Draw();
+    const int y = Y(100); // above both curves
+    EXPECT_EQ(image.pixelColor((X(1010) + X(1011)) / 2, y), silver);
+    EXPECT_EQ(image.pixelColor((X(1011) + X(1012)) / 2, y), silver);
+    EXPECT_NE(image.pixelColor((X(1012) + X(1013)) / 2, y), silver);
+    EXPECT_NE(image.pixelColor((X(1008) + X(1009)) / 2, y), silver);
+}
+
 TEST_F(YTDrawTest, ImagePixelsAndThePainterDrawTheSameCurve) {
     // 32-bit images get the curves straight into their pixels; other devices through the
     // painter. Both must put the same line in the same place, also when translated.
@@ -324,6 +336,20 @@ TEST_F(BarDrawTest, PointerYearTrianglesAboveTheBar) {
     const TScreenBar& bar = renderer.Bars().front();
     EXPECT_EQ(image.pixelColor(YearToX(renderer.Axis(), 1015), bar.Top - 2), Green);
     EXPECT_NE(image.pixelColor(YearToX(renderer.Axis(), 1020), bar.Top - 2), Green);
+}
+
+TEST_F(BarDrawTest, NoGleichlaufAreasAtTheSmallestZooms) {
+    const QColor silver(0xC0, 0xC0, 0xC0);
+    project->Sample = AddRecord(*project, group, QStringLiteral("S"), 1010, {10, 20, 10, 15});
+    project->Reference = AddRecord(*project, group, QStringLiteral("R"), 1009, {5, 10, 30, 20, 10});
+    settings.BarGraphShowGleichlauf = true;
+    for (int zoom : {5, 4}) {
+        settings.BarGraphHZoom = zoom;
+        TBarGraphRenderer renderer(*project, settings);
+        const QImage image = Render(renderer, size);
+        const int x = YearToX(renderer.Axis(), 1010);
+        EXPECT_EQ(image.pixelColor(x, 5) == silver, zoom > 4) << "zoom " << zoom;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

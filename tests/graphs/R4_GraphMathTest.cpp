@@ -182,6 +182,31 @@ TEST(LowerPanel, DensityScaleCountsOnlyChronologies) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Gleichlauf areas
+
+TEST(Gleichlauf, IntervalsWhereBothSeriesMoveAlike) {
+    const auto record = [](int offset, std::vector<double> values) {
+        auto made = std::make_unique<TRecord>();
+        made->Offset = offset;
+        for (double value : values) {
+            made->AppendRing(value, value);
+        }
+        return made;
+    };
+    const auto sample = record(1700, {10, 20, 10, 15});
+    const auto reference = record(1699, {5, 10, 30, 20, 10});
+    // 1700 -> 1701 both rise, 1701 -> 1702 both fall, 1702 -> 1703 they part.
+    EXPECT_EQ(GleichlaufYears(sample.get(), reference.get()), (std::vector<int>{1700, 1701}));
+    const auto flat = record(1700, {7, 7, 7});
+    const auto flatToo = record(1700, {3, 3, 3});
+    EXPECT_EQ(GleichlaufYears(flat.get(), flatToo.get()), (std::vector<int>{1700, 1701}));
+    const auto late = record(1703, {1, 2});
+    EXPECT_TRUE(GleichlaufYears(late.get(), reference.get()).empty()); // one common year
+    EXPECT_TRUE(GleichlaufYears(nullptr, reference.get()).empty());
+    EXPECT_TRUE(GleichlaufYears(sample.get(), nullptr).empty());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Which records, in which order
 
 class DrawOrderTest : public GraphTest {
