@@ -9,8 +9,7 @@ class QWidget;
 extern "C" {
 /// r4abt: shows the splash (r4thx: the About box, modal) and returns its window.
 using TShowAbout = QWidget* (*)(QApplication* application, const unsigned char* version,
-                                const unsigned char* line1, int number,
-                                const unsigned char* line2);
+                                const unsigned char* line1, int number, const unsigned char* line2);
 /// r4abt: one step of the splash's progress with its text.
 using TAdvanceProgress = void (*)(const unsigned char* text);
 /// r4abt: the number of steps of the splash's progress.

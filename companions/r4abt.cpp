@@ -33,10 +33,9 @@ Q_DECL_EXPORT QWidget* ShowAbout(QApplication*, const unsigned char* version,
                                  const unsigned char* line1, int number,
                                  const unsigned char* line2) {
     delete Splash();
-    auto* splash = new TAboutWindow(FromShortString(version), FromShortString(line1), number,
-                                    FromShortString(line2), nullptr,
-                                    Qt::SplashScreen | Qt::FramelessWindowHint |
-                                        Qt::WindowStaysOnTopHint);
+    auto* splash = new TAboutWindow(
+        FromShortString(version), FromShortString(line1), number, FromShortString(line2), nullptr,
+        Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     splash->setObjectName(QStringLiteral("r4abtSplash"));
     AddProgress(*splash);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

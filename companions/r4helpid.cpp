@@ -24,8 +24,9 @@ constexpr THelpTopic Topics[] = {
 extern "C" {
 
 Q_DECL_EXPORT void GetHelpID(int context, unsigned char* buffer) {
-    const auto* found = std::find_if(std::begin(Topics), std::end(Topics),
-                                     [context](const THelpTopic& t) { return t.Context == context; });
+    const auto* found =
+        std::find_if(std::begin(Topics), std::end(Topics),
+                     [context](const THelpTopic& t) { return t.Context == context; });
     const char* page = found != std::end(Topics) ? found->Page : Topics[0].Page;
     const TShortString topic = ToShortString(QString::fromLatin1(page));
     std::memcpy(buffer, topic.data(), topic.size());

@@ -33,7 +33,8 @@ bool TOneInstance::HandOver(const QStringList& arguments) const {
         return false;
     }
     QByteArray message;
-    QDataStream(&message, QIODevice::WriteOnly) << arguments;
+    QDataStream stream(&message, QIODevice::WriteOnly);
+    stream << arguments;
     socket.write(message);
     if (!socket.waitForBytesWritten(WriteTimeoutMs)) {
         return false;

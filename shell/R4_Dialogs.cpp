@@ -108,8 +108,7 @@ TAnswer AskThreeWay(const QString& message, const QString& caption1, const QStri
                                  {enabled1, enabled2, enabled3});
 }
 
-TCheckedAnswer AskWithCheckBox(const QString& message, const QString& checkCaption,
-                               bool checked) {
+TCheckedAnswer AskWithCheckBox(const QString& message, const QString& checkCaption, bool checked) {
     return Dialogs().AskWithCheckBox(message, checkCaption, checked);
 }
 

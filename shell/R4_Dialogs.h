@@ -43,8 +43,7 @@ TAnswer AskYesNoCancel(const QString& message);
 TAnswer AskThreeWay(const QString& message, const QString& caption1, const QString& caption2,
                     const QString& caption3, bool enabled1 = true, bool enabled2 = true,
                     bool enabled3 = true);
-TCheckedAnswer AskWithCheckBox(const QString& message, const QString& checkCaption,
-                               bool checked);
+TCheckedAnswer AskWithCheckBox(const QString& message, const QString& checkCaption, bool checked);
 void ShowMessage(const QString& message);
 
 /// A service that answers from a list and writes every message it is given to a log (in

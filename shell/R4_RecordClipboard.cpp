@@ -39,8 +39,8 @@ QString CopyName(const QString& name, const std::function<bool(const QString&)>&
         return name;
     }
     for (int n = 1;; ++n) {
-        const QString candidate = LoadText(TextCopy) + QStringLiteral("(%1)").arg(n) +
-                                  LoadText(TextOf) + name;
+        const QString candidate =
+            LoadText(TextCopy) + QStringLiteral("(%1)").arg(n) + LoadText(TextOf) + name;
         if (!taken(candidate)) {
             return candidate;
         }
@@ -123,8 +123,8 @@ void TRecordClipboard::CopyGroupUnder(TProject& project, TGroup* group, TGroup* 
     CopyGroupProperties(group, copy.get());
     copy->Locked = false;
     copy->Parent = parent;
-    copy->Name = CopyName(group->Name,
-                          [&project](const QString& name) { return project.GroupNameExists(name); });
+    copy->Name = CopyName(
+        group->Name, [&project](const QString& name) { return project.GroupNameExists(name); });
     copy->Selected = true;
     TGroup* created = project.AddGroup(std::move(copy));
     for (TRecord* record : members) {
@@ -138,8 +138,8 @@ void TRecordClipboard::CopyGroupUnder(TProject& project, TGroup* group, TGroup* 
 void TRecordClipboard::CopyRecordInto(TProject& project, const TRecord& record, TGroup* group) {
     auto copy = std::make_unique<TRecord>();
     CopyRecord(&record, copy.get());
-    copy->Keycode = CopyName(record.Keycode,
-                             [&project](const QString& name) { return project.KeycodeExists(name); });
+    copy->Keycode = CopyName(
+        record.Keycode, [&project](const QString& name) { return project.KeycodeExists(name); });
     copy->Owner = group;
     copy->Selected = true;
     project.AddRecord(std::move(copy));

@@ -21,8 +21,8 @@ TF_Progress*& ProgressWindow() {
 } // namespace
 
 TF_Progress::TF_Progress(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint),
+    : QDialog(parent,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       L_Text(new QLabel(this)), PB(new QProgressBar(this)), B_Abort(new QPushButton(this)) {
     setObjectName(QStringLiteral("TF_Progress"));
     setWindowTitle(QStringLiteral("ROVA 4"));

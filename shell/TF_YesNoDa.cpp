@@ -58,8 +58,8 @@ TAnswer TF_YesNoDa::AskThreeWay(const QString& message, const std::array<QString
 }
 
 TCheckedAnswer TF_YesNoDa::AskWithCheckBox(const QString& message, const QString& yesCaption,
-                                           const QString& noCaption,
-                                           const QString& checkCaption, bool checked) {
+                                           const QString& noCaption, const QString& checkCaption,
+                                           bool checked) {
     setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     B_Yes->setText(yesCaption);
     B_No->setText(noCaption);
