@@ -12,6 +12,7 @@ int RunCompare(const QStringList& arguments, QTextStream& out, QTextStream& err)
 int RunScan(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunSync(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunChron(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunDemo(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = {
@@ -30,6 +31,7 @@ const std::vector<TToolCommand>& ToolCommands() {
         {"sync", "sync FILE GROUP [--reference KEYCODE]  best position of each record of a group",
          RunSync},
         {"chron", "chron FILE... [--out FILE]  mean value of every series of the files", RunChron},
+        {"demo", "demo FILE  write the demo project to FILE", RunDemo},
     };
     return commands;
 }

@@ -1,5 +1,6 @@
 #include "shell/TF_Progress.h"
 
+#include "shell/R4_Dialogs.h"
 #include "shell/R4_Text.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -64,9 +66,38 @@ void TF_Progress::SetPosition(int position) {
     KeepAlive();
 }
 
-void TF_Progress::Step(int by) {
-    PB->setValue(PB->value() + by);
+void TF_Progress::Start(int maximum) {
+    Begin(L_Text->text(), maximum);
+}
+
+void TF_Progress::SetRange(int maximum) {
+    PB->setMaximum(maximum);
     KeepAlive();
+}
+
+void TF_Progress::Step() {
+    PB->setValue(std::min(PB->value() + 1, PB->maximum()));
+    KeepAlive();
+}
+
+void TF_Progress::Finish() {
+    End();
+}
+
+bool TF_Progress::CancelRequested() {
+    return Aborted();
+}
+
+bool TF_Progress::AskAbort(const QString& question) {
+    if (AskYesNo(question) == TAnswer::No) {
+        AbortFlag = false;
+        return false;
+    }
+    return true;
+}
+
+void TF_Progress::ShowWarning(const QString& text) {
+    ShowMessage(text);
 }
 
 void TF_Progress::HideAbort() {

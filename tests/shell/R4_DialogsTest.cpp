@@ -105,8 +105,10 @@ TEST(Dialogs, ProgressAbortFlagIsClearedWhenTheWindowIsShownAgain) {
     progress.End();
     progress.Begin(QStringLiteral("Saving"), 10);
     EXPECT_FALSE(progress.Aborted());
-    progress.Step(3);
-    EXPECT_EQ(progress.PB->value(), 3);
+    for (int step = 0; step < 12; ++step) {
+        progress.Step();
+    }
+    EXPECT_EQ(progress.PB->value(), 10);
     progress.End();
 }
 

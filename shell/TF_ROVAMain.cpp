@@ -1,0 +1,290 @@
+#include "shell/TF_ROVAMain.h"
+
+#include "model/R4_Objects.h"
+#include "model/R4_ProjectCommands.h"
+#include "shell/R4_RecordClipboard.h"
+#include "shell/R4_Registry.h"
+#include "shell/R4_Settings.h"
+#include "shell/R4_Text.h"
+#include "shell/R4_ToolIcons.h"
+#include "shell/TF_Editor.h"
+#include "shell/TF_StatxPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int TextProgramName = 1;
+constexpr int TextHelpHint = 545;
+constexpr int TextYTGraph = 42;
+constexpr int TextExtGraph = 43;
+constexpr int TextBarGraph = 44;
+constexpr int TextRecordList = 45;
+constexpr int TextProjects = 20060;
+constexpr int FirstRecordListColumn = 200;
+constexpr int RecordListColumns = 7;
+constexpr int GraphWidth = 600;
+constexpr int GraphHeight = 400;
+
+TF_ROVAMain*& MainWindow() {
+    static TF_ROVAMain* window = nullptr;
+    return window;
+}
+
+/// The place of a graph window until its Part is built: a white drawing area.
+class TGraphPlaceholder : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.setPen(QColor(0xd0, 0xd0, 0xd0));
+        for (int x = 40; x < width(); x += 80) {
+            painter.drawLine(x, 0, x, height() - 24);
+        }
+        painter.setPen(Qt::black);
+        painter.drawLine(0, height() - 24, width(), height() - 24);
+    }
+};
+
+} // namespace
+
+TF_ROVAMain* F_ROVAMain() {
+    return MainWindow();
+}
+
+TF_ROVAMain::TF_ROVAMain(QWidget* parent)
+    : QMainWindow(parent), MdiArea(new QMdiArea(this)), BackupTimer(new QTimer(this)) {
+    setObjectName(QStringLiteral("TF_ROVAMain"));
+    MainWindow() = this;
+    setCentralWidget(MdiArea);
+    setWindowIcon(ToolIcon(QStringLiteral("R4"), ToolIconKind::Groups));
+    MdiArea->setBackground(QColor(0x80, 0x80, 0x80));
+    CreateGraphWindows();
+    CreateDocks();
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+    BackupTimer->setInterval(1000);
+    connect(BackupTimer, &QTimer::timeout, this, &TF_ROVAMain::BackupTick);
+    ModelHooks().ObjectDestroyed = [](const TDendroObject* object) {
+        RecordClipboard().Forget(object);
+    };
+    SettingsHooks().SettingsReset = [this] {
+        ApplySettingsToWindows();
+        SetGraphMode(1);
+        SortWindows();
+    };
+}
+
+TF_ROVAMain::~TF_ROVAMain() {
+    ModelHooks().ObjectDestroyed = nullptr;
+    SettingsHooks().SettingsReset = nullptr;
+    if (MainWindow() == this) {
+        MainWindow() = nullptr;
+    }
+}
+
+QAction* TF_ROVAMain::Command(const QString& name) const {
+    return Commands.value(name, nullptr);
+}
+
+QAction* TF_ROVAMain::AddCommand(const QString& name, int caption, int hint,
+                                 std::function<void()> handler) {
+    auto* action = new QAction(this);
+    action->setObjectName(name);
+    Commands.insert(name, action);
+    Texts.insert(action, {caption, hint, QString()});
+    if (handler) {
+        connect(action, &QAction::triggered, this, std::move(handler));
+    } else {
+        // The window of this command is not part of the program yet.
+        action->setEnabled(false);
+        action->setProperty("notBuilt", true);
+    }
+    return action;
+}
+
+QAction* TF_ROVAMain::AddFixedCommand(const QString& name, const QString& caption,
+                                      std::function<void()> handler) {
+    QAction* action = AddCommand(name, 0, 0, std::move(handler));
+    Texts[action].FixedCaption = caption;
+    return action;
+}
+
+void TF_ROVAMain::CreateGraphWindows() {
+    auto addGraph = [this](const QString& name, const QString& label) {
+        auto* graph = new TGraphPlaceholder;
+        graph->setObjectName(name);
+        QMdiSubWindow* window = MdiArea->addSubWindow(graph);
+        window->setWindowIcon(ToolIcon(label, ToolIconKind::Graph));
+        window->setObjectName(name + QStringLiteral("Window"));
+        window->resize(GraphWidth, GraphHeight);
+        window->show();
+        return window;
+    };
+    BarGraph = addGraph(QStringLiteral("TF_BarGraph"), QStringLiteral("Bar"));
+    ExtGraph = addGraph(QStringLiteral("TF_ExtGraph"), QStringLiteral("Ext"));
+    YTGraph = addGraph(QStringLiteral("TF_YTGraph"), QStringLiteral("YT"));
+}
+
+void TF_ROVAMain::CreateDocks() {
+    RecordListDock = new QDockWidget(this);
+    RecordListDock->setObjectName(QStringLiteral("TF_RecordList"));
+    RecordListDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    // The record list is a window of its own Part; until it is built its place shows the
+    // columns it will have, disabled.
+    auto* placeholder = new QTreeWidget(RecordListDock);
+    placeholder->setObjectName(QStringLiteral("VST"));
+    placeholder->setEnabled(false);
+    placeholder->setColumnCount(RecordListColumns);
+    placeholder->header()->setStretchLastSection(false);
+    RecordListDock->setWidget(placeholder);
+    addDockWidget(Qt::LeftDockWidgetArea, RecordListDock);
+
+    ProjectsDock = new QDockWidget(this);
+    ProjectsDock->setObjectName(QStringLiteral("TXR"));
+    ProjectsDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    LV_Projects = new QListWidget(ProjectsDock);
+    LV_Projects->setObjectName(QStringLiteral("LV_Projects"));
+    LV_Projects->setMouseTracking(true);
+    LV_Projects->setContextMenuPolicy(Qt::CustomContextMenu);
+    LV_Projects->viewport()->installEventFilter(this);
+    ProjectsDock->setWidget(LV_Projects);
+    addDockWidget(Qt::LeftDockWidgetArea, ProjectsDock);
+    splitDockWidget(RecordListDock, ProjectsDock, Qt::Vertical);
+    resizeDocks({RecordListDock, ProjectsDock}, {380, 130}, Qt::Vertical);
+    resizeDocks({RecordListDock}, {330}, Qt::Horizontal);
+    connect(LV_Projects, &QListWidget::customContextMenuRequested, this,
+            &TF_ROVAMain::ShowProjectMenu);
+    connect(LV_Projects, &QListWidget::itemDoubleClicked, this, [this] {
+        if (QAction* properties = Command(QStringLiteral("M_EditProject"))) {
+            properties->trigger();
+        }
+    });
+}
+
+bool TF_ROVAMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LV_Projects->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const int row = LV_Projects->indexAt(press->position().toPoint()).row();
+        if (row >= 0 && static_cast<size_t>(row) < OpenProjects().size()) {
+            MakeProjectCurrent(OpenProjects()[static_cast<size_t>(row)].get());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TF_ROVAMain::CreateStatusBar() {
+    StatusLeft = new QLabel(this);
+    StatusLeft->setObjectName(QStringLiteral("StatusLeft"));
+    StatusLeft->setMinimumWidth(180);
+    StatusHint = new QLabel(this);
+    StatusHint->setObjectName(QStringLiteral("StatusHint"));
+    StatusRight = new QLabel(this);
+    StatusRight->setObjectName(QStringLiteral("StatusRight"));
+    StatusProjects = new QToolButton(this);
+    StatusProjects->setObjectName(QStringLiteral("StatusProjects"));
+    StatusProjects->setAutoRaise(true);
+    StatusProjects->setIcon(ToolIcon(QStringLiteral("P"), ToolIconKind::Projects));
+    connect(StatusProjects, &QToolButton::clicked, this, &TF_ROVAMain::ToggleProjectWindow);
+    statusBar()->addWidget(StatusLeft);
+    statusBar()->addWidget(StatusHint, 1);
+    statusBar()->addPermanentWidget(StatusRight);
+    statusBar()->addPermanentWidget(StatusProjects);
+    // Hints of menus and buttons go to the middle panel, with two blanks in front.
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        StatusHint->setText(message.isEmpty() ? LoadText(TextHelpHint)
+                                              : QStringLiteral("  ") + message);
+    });
+}
+
+void TF_ROVAMain::ApplyTexts() {
+    for (auto entry = Texts.cbegin(); entry != Texts.cend(); ++entry) {
+        QAction* action = entry.key();
+        const TCommandTexts& texts = entry.value();
+        if (!texts.FixedCaption.isEmpty()) {
+            action->setText(texts.FixedCaption);
+        } else if (texts.Caption > 0) {
+            action->setText(LoadText(texts.Caption));
+        }
+        const QString hint = texts.Hint > 0 ? LoadText(texts.Hint) : QString();
+        const QString tip = hint.isEmpty() ? action->text().remove(QLatin1Char('&')) : hint;
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
+    }
+    for (QToolBar* bar : ToolBars) {
+        const QAction* item = ToolBarItems.value(bar);
+        bar->setWindowTitle(item ? item->text().remove(QLatin1Char('&')) : QString());
+    }
+    YTGraph->setWindowTitle(LoadText(TextYTGraph).remove(QLatin1Char('&')));
+    ExtGraph->setWindowTitle(LoadText(TextExtGraph).remove(QLatin1Char('&')));
+    BarGraph->setWindowTitle(LoadText(TextBarGraph).remove(QLatin1Char('&')));
+    RecordListDock->setWindowTitle(LoadText(TextRecordList).remove(QLatin1Char('&')));
+    ProjectsDock->setWindowTitle(QStringLiteral("Projects"));
+    LV_Projects->setToolTip(LoadText(TextProjects));
+    auto* placeholder = static_cast<QTreeWidget*>(RecordListDock->widget());
+    QStringList columns;
+    for (int column = 0; column < RecordListColumns; ++column) {
+        columns.append(LoadText(FirstRecordListColumn + column));
+    }
+    placeholder->setHeaderLabels(columns);
+    StatusHint->setText(LoadText(TextHelpHint));
+}
+
+void TF_ROVAMain::Refresh() {
+    RebuildProjectList();
+    for (QMdiSubWindow* graph : {YTGraph, ExtGraph, BarGraph}) {
+        graph->widget()->update();
+    }
+    RefreshStatistics();
+    RefreshTitle();
+    StatusHint->setText(LoadText(TextHelpHint));
+}
+
+void TF_ROVAMain::RefreshTitle() {
+    const TProject* project = CurrentProject();
+    const QString name = project ? project->Name : QString();
+    const QString file = project ? project->FileName : QString();
+    setWindowTitle(LoadText(TextProgramName) + QStringLiteral(" - ") + name + QStringLiteral(" [") +
+                   file + QStringLiteral("]"));
+}
+
+void TF_ROVAMain::RebuildProjectList() {
+    LV_Projects->clear();
+    for (const std::unique_ptr<TProject>& project : OpenProjects()) {
+        const bool current = project.get() == CurrentProject();
+        auto* item = new QListWidgetItem(
+            ToolIcon(QString(), current ? ToolIconKind::CurrentProject : ToolIconKind::Project),
+            project->Name, LV_Projects);
+        item->setToolTip(project->Description.join(QLatin1Char('\n')));
+        if (current) {
+            LV_Projects->setCurrentItem(item);
+        }
+    }
+}
+
+void TF_ROVAMain::RefreshStatistics() {
+    // The comparison statistics are computed by the dating core; until it is part of the
+    // program the panel shows that nothing is compared.
+    P_Statx->ShowNothing();
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "shell/R4_Settings.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QDockWidget;
+class QLabel;
+class QListWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TF_Editor;
+class TProject;
+class TProjectDialogs;
+class TStatxPanel;
+
+/// The frame of the workbench: the three graph windows in a multiple-document area, the
+/// record list and the projects window as docks, seven toolbars, the statistics panel and
+/// the status bar. Every command of the menus and toolbars is an action named after its
+/// command (M_..., SB_...); a command whose window is not part of the program yet stays
+/// disabled.
+class TF_ROVAMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TF_ROVAMain(QWidget* parent = nullptr);
+    ~TF_ROVAMain() override;
+
+    /// The action of a command, nullptr for an unknown name.
+    QAction* Command(const QString& name) const;
+
+    // Life cycle (start-up and shut-down).
+    /// The first show: settings, work folders, running marker, command-line project.
+    void FirstShow(const QStringList& arguments);
+    /// A later copy of the program was started with these arguments.
+    void InstanceStarted(const QStringList& arguments);
+    /// Asks to save every modified project, last to first. False when the closing stops.
+    bool CloseQuery();
+    /// The shut-down steps. Returns the program's exit code: 0, or 1 when a step failed.
+    int CloseDown();
+    /// The exit code the shut-down left (0 until the window was closed).
+    int ExitCode = 0;
+
+    // Window state.
+    void Refresh();
+    void ApplyTexts();
+    void ApplySettingsToWindows();
+    int GraphMode() const { return CurrentGraphMode; }
+    void SetGraphMode(int mode);
+    void SortWindows();
+
+    // Project commands.
+    void NewProjectCommand();
+    /// Close project: asks to save when modified. False when it was stopped.
+    bool CloseProjectCommand();
+    /// The Save command of the project file; false when it was refused or cancelled.
+    bool SaveProjectCommand();
+    /// Opens a file into a new current project as the Open command does after its dialog;
+    /// on failure the previous project is current again.
+    void OpenProjectFile(const QString& fileName);
+    /// The project named on the command line: open copy, load into the current project.
+    void OpenCommandLineProject(const QString& fileName, bool crashed);
+    void MakeProjectCurrent(TProject* project);
+    void CloneProjectSettings();
+
+    // Record clipboard.
+    void CopyCommand();
+    void PasteCommand();
+    void ShowClipboardCommand();
+
+    void ResetAllCommand();
+
+    QMdiArea* MdiArea;
+    QMdiSubWindow* YTGraph;
+    QMdiSubWindow* ExtGraph;
+    QMdiSubWindow* BarGraph;
+    QDockWidget* RecordListDock;
+    QDockWidget* ProjectsDock;
+    QListWidget* LV_Projects;
+    TStatxPanel* P_Statx;
+    QLabel* StatusLeft;
+    QLabel* StatusHint;
+    QLabel* StatusRight;
+    QToolButton* StatusProjects;
+    QTimer* BackupTimer;
+    /// The recent-files list of the File menu, most recent first.
+    std::vector<THistoryEntry> History;
+
+signals:
+    /// The project is about to be destroyed: windows that refer to it let go of it first.
+    void ProjectClosing(TProject* project);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TCommandTexts {
+        int Caption = 0;
+        int Hint = 0;
+        QString FixedCaption;
+    };
+
+    QAction* AddCommand(const QString& name, int caption, int hint, std::function<void()> handler);
+    QAction* AddFixedCommand(const QString& name, const QString& caption,
+                             std::function<void()> handler);
+    void CreateMenus();
+    void CreateFileMenu();
+    void CreateEditMenu();
+    void CreateWindowMenu();
+    void CreateAssistantsMenu();
+    void CreateHelpMenu();
+    void CreateToolBars();
+    QToolBar* AddToolBar(const QString& name, int title, const QStringList& commands);
+    void CreateDocks();
+    void CreateGraphWindows();
+    void CreateStatusBar();
+    void CreateToolButtons();
+
+    /// Enables a command unless its window is not built yet.
+    void Enable(const QString& name, bool enabled);
+    void UpdateFileMenu();
+    void UpdateEditMenu();
+    void UpdateWindowMenu();
+    void UpdateProjectsMenu();
+    void UpdateClipboardCommands();
+    void RebuildProjectList();
+    void RefreshTitle();
+    void RefreshStatistics();
+    void ShowProjectMenu(const QPoint& at);
+    void ToggleRecordList();
+    void ToggleProjectWindow();
+    void ApplyToolBarSettings();
+    /// Puts the window's geometry and toolbar places into the settings before they are saved.
+    void StoreWindowSettings();
+    int SaveHistory();
+    void UpdateRecentEntries();
+    void ReleaseProjectLock(TProject* project);
+    /// The file dialogs, messages and progress the project-file commands use.
+    TProjectDialogs& ProjectDialogs();
+    /// The program a tool button starts: the first of its candidates installed here.
+    QString FindTool(const QAction* tool) const;
+    void RunTool(const QAction* tool);
+    void OpenFolderTool();
+    std::function<void()> OpenHandler();
+    std::function<void()> SaveHandler();
+    std::function<void()> SaveAsHandler();
+    void BackupTick();
+    /// Refuses a change of the active group when it is fixed or locked (with the message).
+    bool ActiveGroupChangeable();
+
+    QHash<QString, QAction*> Commands;
+    QHash<QAction*, TCommandTexts> Texts;
+    QList<QToolBar*> ToolBars;
+    QHash<QToolBar*, QAction*> ToolBarItems;
+    QMenu* M_File = nullptr;
+    QMenu* M_Edit = nullptr;
+    QMenu* M_Window = nullptr;
+    QMenu* M_Projects = nullptr;
+    QMenu* M_Import = nullptr;
+    QMenu* M_Export = nullptr;
+    QMenu* M_Toolbar = nullptr;
+    QMenu* M_Assistants = nullptr;
+    QMenu* M_Aquire = nullptr;
+    QMenu* M_Help = nullptr;
+    QList<QAction*> RecentEntries;
+    std::unique_ptr<TProjectDialogs> FileDialogs;
+    std::unique_ptr<TF_Editor> Editor;
+    int CurrentGraphMode = 1;
+    bool Closing = false;
+};
+
+/// The main window of the running program (created first at start-up).
+TF_ROVAMain* F_ROVAMain();

@@ -1,0 +1,150 @@
+// The main window's part of start-up and shut-down: first show, hand-over from a later copy,
+// the close query and the shut-down steps.
+#include "shell/TF_ROVAMain.h"
+
+#include "model/R4_Objects.h"
+#include "model/R4_OpenFile.h"
+#include "platform/R4_Folders.h"
+#include "shell/R4_CompanionLink.h"
+#include "shell/R4_Dialogs.h"
+#include "shell/R4_Registry.h"
+#include "shell/R4_Settings.h"
+#include "shell/R4_Startup.h"
+#include "shell/R4_Text.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+namespace {
+
+const QString LineEnd = QStringLiteral("\r\n");
+
+void CreateWorkFolders() {
+    for (const QString& folder : {WorkFolder(), WorkTmpFolder(), WorkLocationsFolder(),
+                                  WorkSpeciesFolder(), WorkLayoutsFolder()}) {
+        QDir().mkpath(folder);
+    }
+}
+
+/// Copies a template from the program folder unless the work folder has the file already.
+/// A missing template is skipped.
+void CopyTemplate(const QString& templateName, const QString& target) {
+    const QString source = ProgramFolder() + templateName;
+    if (!QFileInfo::exists(target) && QFileInfo::exists(source)) {
+        QFile::copy(source, target);
+    }
+}
+
+} // namespace
+
+void TF_ROVAMain::FirstShow(const QStringList& arguments) {
+    try {
+        LoadSettings();
+    } catch (const ERegistryError&) {
+        ResetSettings();
+    }
+    History = LoadHistoryList();
+    ApplyTexts();
+    SetGraphMode(1);
+    SortWindows();
+    CreateWorkFolders();
+    CopyTemplate(QStringLiteral("ITRDB.XML"), WorkSpeciesFolder() + QStringLiteral("/ITRDB.XML"));
+    CopyTemplate(QStringLiteral("KEYS_TSAP30.XML"),
+                 WorkFolder() + QStringLiteral("/KEYS_TSAP30.XML"));
+    ApplySettingsToWindows();
+    // The marker of the previous run is checked before a command-line project is opened, so
+    // that its open copy cannot replace the safety copy a crashed session left.
+    const bool crashed = TakeRunningMarker();
+    if (crashed) {
+        ShowMessage(LoadText(523) + LineEnd + LoadText(524));
+    }
+    if (!arguments.isEmpty()) {
+        OpenCommandLineProject(JoinArguments(arguments), crashed);
+    }
+    Companions().CloseSplash();
+    Refresh();
+    Settings().BackupEnabled = Settings().BackupTime > 0;
+    ProjectsDock->setVisible(true);
+    RecordListDock->show();
+    if (Settings().YTGraphMaximized) {
+        YTGraph->showMaximized();
+    }
+    BackupTimer->start();
+}
+
+void TF_ROVAMain::InstanceStarted(const QStringList& arguments) {
+    RecordListDock->hide();
+    if (!arguments.isEmpty()) {
+        const QString fileName = JoinArguments(arguments);
+        if (QFileInfo::exists(fileName)) {
+            OpenProjectFile(fileName);
+        } else {
+            ShowMessage(LoadText(510) + fileName + QStringLiteral("!"));
+        }
+    }
+    RecordListDock->show();
+    activateWindow();
+    raise();
+}
+
+bool TF_ROVAMain::CloseQuery() {
+    for (int i = static_cast<int>(OpenProjects().size()) - 1; i >= 0; --i) {
+        TProject* project = OpenProjects()[static_cast<size_t>(i)].get();
+        SetCurrentProject(project);
+        if (!project->Modified) {
+            continue;
+        }
+        Refresh();
+        const TAnswer answer =
+            AskYesNoCancel(LoadText(507) + project->Name + LoadText(508) + LineEnd + LoadText(509));
+        if (answer == TAnswer::Cancel) {
+            return false;
+        }
+        if (answer == TAnswer::Yes && !SaveProjectCommand()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int TF_ROVAMain::CloseDown() {
+    bool failed = false;
+    StoreWindowSettings();
+    if (SaveSettings() != 0) {
+        ShowMessage(QStringLiteral("Settings could not be stored to registry!\r\nPlease check "
+                                   "your user rights with your system administrator!"));
+        failed = true;
+    }
+    Refresh();
+    BackupTimer->stop();
+    DeleteRunningMarker();
+    QFile::remove(WorkTmpFolder() + QStringLiteral("/ITRDBImport.txt"));
+    failed = SaveHistory() != 0 || failed;
+    ReleaseAllLocks();
+    return failed ? 1 : 0;
+}
+
+void TF_ROVAMain::closeEvent(QCloseEvent* event) {
+    if (Closing) {
+        event->accept();
+        return;
+    }
+    if (!CloseQuery()) {
+        event->ignore();
+        return;
+    }
+    Closing = true;
+    ExitCode = CloseDown();
+    event->accept();
+}
+
+void TF_ROVAMain::BackupTick() {
+    ::BackupTick(false);
+}

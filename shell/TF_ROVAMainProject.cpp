@@ -1,0 +1,173 @@
+// The main window's project-file commands: Open, Save, Save As, the recent files and the
+// project named on the command line.
+#include "shell/TF_ROVAMain.h"
+
+#include "model/R4_Objects.h"
+#include "model/R4_OpenFile.h"
+#include "model/R4_ProjectCommands.h"
+#include "model/R4_ProjectFile.h"
+#include "shell/R4_CompanionLink.h"
+#include "shell/R4_Dialogs.h"
+#include "shell/R4_Registry.h"
+#include "shell/R4_Settings.h"
+#include "shell/R4_Startup.h"
+#include "shell/R4_Text.h"
+#include "shell/TF_Progress.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+
+constexpr int TextLoadProject = 500;
+constexpr int TextProjectFilter = 501;
+constexpr int TextAnyFilter = 502;
+constexpr int TextSaveProject = 506;
+
+/// A filter of the language table ("description|pattern") as the file dialog takes it.
+QString DialogFilter(int text) {
+    const QStringList parts = LoadText(text).split(QLatin1Char('|'));
+    if (parts.size() < 2) {
+        return parts.value(0);
+    }
+    // The patterns are written in capitals; file names here are case-sensitive.
+    QString pattern = parts.at(1);
+    if (pattern != QLatin1String("*.*")) {
+        pattern += QLatin1Char(' ') + pattern.toLower();
+    }
+    return parts.at(0).section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") + pattern +
+           QLatin1Char(')');
+}
+
+QString ProjectFilters() {
+    return DialogFilter(TextProjectFilter) + QStringLiteral(";;") + DialogFilter(TextAnyFilter);
+}
+
+} // namespace
+
+/// The main window's side of the project-file commands: its file dialogs, messages, status
+/// panel, history list and progress window.
+class TMainProjectDialogs : public TProjectDialogs {
+public:
+    explicit TMainProjectDialogs(TF_ROVAMain& window) : Window(window) {}
+
+    QString AskSaveFileName(const QString& proposedName, const QString& folder) override {
+        const QString start =
+            folder.isEmpty() ? proposedName : folder + QLatin1Char('/') + proposedName;
+        QString fileName = QFileDialog::getSaveFileName(&Window, LoadText(TextSaveProject), start,
+                                                        ProjectFilters());
+        if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty()) {
+            fileName += QStringLiteral(".r4p");
+        }
+        return fileName;
+    }
+    QString AskOpenFileName() override {
+        return QFileDialog::getOpenFileName(&Window, LoadText(TextLoadProject), QString(),
+                                            ProjectFilters());
+    }
+    std::optional<QString> AskPassword() override {
+        // The password dialog belongs to the project properties, which are not built yet: a
+        // locked project cannot be confirmed here, so its save is refused.
+        return std::nullopt;
+    }
+    void ShowMessage(const QString& text) override { ::ShowMessage(text); }
+    void SetStatusText(const QString& text) override {
+        if (Companions().SplashShown() && !text.isEmpty()) {
+            Companions().AdvanceProgress(text);
+        } else {
+            Window.StatusLeft->setText(text);
+        }
+    }
+    bool RecordEditorOpen() override { return false; }
+    void AddToHistory(const QString& caption, const QString& fileName) override {
+        AddHistoryEntry(Window.History, {fileName, caption});
+    }
+    void Refresh() override { Window.Refresh(); }
+    TProgressSink* Progress() override { return F_Progress(); }
+
+private:
+    TF_ROVAMain& Window;
+};
+
+TProjectDialogs& TF_ROVAMain::ProjectDialogs() {
+    if (!FileDialogs) {
+        FileDialogs = std::make_unique<TMainProjectDialogs>(*this);
+    }
+    return *FileDialogs;
+}
+
+std::function<void()> TF_ROVAMain::OpenHandler() {
+    return [this] { OpenCommand(ProjectDialogs()); };
+}
+
+std::function<void()> TF_ROVAMain::SaveHandler() {
+    return [this] { SaveProjectCommand(); };
+}
+
+std::function<void()> TF_ROVAMain::SaveAsHandler() {
+    return [this] {
+        if (TProject* project = CurrentProject()) {
+            SaveAsCommand(*project, ProjectDialogs());
+            Refresh();
+        }
+    };
+}
+
+bool TF_ROVAMain::SaveProjectCommand() {
+    TProject* project = CurrentProject();
+    if (!project) {
+        return false;
+    }
+    const bool saved = SaveCommand(*project, ProjectDialogs());
+    Refresh();
+    return saved;
+}
+
+void TF_ROVAMain::OpenProjectFile(const QString& fileName) {
+    ::OpenProjectFile(fileName, ProjectDialogs());
+}
+
+void TF_ROVAMain::OpenCommandLineProject(const QString& fileName, bool crashed) {
+    if (!QFileInfo::exists(fileName)) {
+        ShowMessage(LoadText(510) + fileName + QStringLiteral("!"));
+        return;
+    }
+    if (crashed && Settings().BackupTMPCopy) {
+        KeepCrashedSafetyCopy(fileName);
+    }
+    // The project opens in place of the empty project the program started with.
+    TProject* empty = CurrentProject();
+    if (::OpenProjectFile(fileName, ProjectDialogs()) == LoadOk && empty &&
+        empty->Records.empty() && !empty->Modified) {
+        CloseProject(empty);
+    }
+}
+
+void TF_ROVAMain::ReleaseProjectLock(TProject* project) {
+    ReleaseLock(project);
+}
+
+void TF_ROVAMain::UpdateRecentEntries() {
+    for (QAction* entry : RecentEntries) {
+        M_File->removeAction(entry);
+        entry->deleteLater();
+    }
+    RecentEntries.clear();
+    if (!History.empty()) {
+        RecentEntries.append(M_File->addSeparator());
+    }
+    for (const THistoryEntry& entry : History) {
+        QAction* action = M_File->addAction(entry.Name);
+        action->setStatusTip(LoadText(20002));
+        const QString file = entry.File;
+        connect(action, &QAction::triggered, this, [this, file] { OpenProjectFile(file); });
+        RecentEntries.append(action);
+    }
+}
+
+int TF_ROVAMain::SaveHistory() {
+    return SaveHistoryList(History);
+}
