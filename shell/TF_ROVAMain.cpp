@@ -1,5 +1,9 @@
 #include "shell/TF_ROVAMain.h"
 
+#include "analysis/R4_Statx.h"
+#include "graphs/TF_BarGraph.h"
+#include "graphs/TF_ExtGraph.h"
+#include "graphs/TF_YTGraph.h"
 #include "model/R4_Objects.h"
 #include "model/R4_ProjectCommands.h"
 #include "shell/R4_RecordClipboard.h"
@@ -48,24 +52,6 @@ TF_ROVAMain*& MainWindow() {
     return window;
 }
 
-/// The place of a graph window until its Part is built: a white drawing area.
-class TGraphPlaceholder : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.setPen(QColor(0xd0, 0xd0, 0xd0));
-        for (int x = 40; x < width(); x += 80) {
-            painter.drawLine(x, 0, x, height() - 24);
-        }
-        painter.setPen(Qt::black);
-        painter.drawLine(0, height() - 24, width(), height() - 24);
-    }
-};
-
 } // namespace
 
 TF_ROVAMain* F_ROVAMain() {
@@ -79,11 +65,11 @@ TF_ROVAMain::TF_ROVAMain(QWidget* parent)
     setCentralWidget(MdiArea);
     setWindowIcon(ToolIcon(QStringLiteral("R4"), ToolIconKind::Groups));
     MdiArea->setBackground(QColor(0x80, 0x80, 0x80));
+    CreateStatusBar();
     CreateGraphWindows();
     CreateDocks();
     CreateMenus();
     CreateToolBars();
-    CreateStatusBar();
     BackupTimer->setInterval(1000);
     connect(BackupTimer, &QTimer::timeout, this, &TF_ROVAMain::BackupTick);
     ModelHooks().ObjectDestroyed = [](const TDendroObject* object) {
@@ -132,19 +118,34 @@ QAction* TF_ROVAMain::AddFixedCommand(const QString& name, const QString& captio
 }
 
 void TF_ROVAMain::CreateGraphWindows() {
-    auto addGraph = [this](const QString& name, const QString& label) {
-        auto* graph = new TGraphPlaceholder;
-        graph->setObjectName(name);
+    auto addGraph = [this](TF_GraphWindow* graph, const QString& label) {
         QMdiSubWindow* window = MdiArea->addSubWindow(graph);
+        window->setObjectName(graph->objectName() + QStringLiteral("Window"));
         window->setWindowIcon(ToolIcon(label, ToolIconKind::Graph));
-        window->setObjectName(name + QStringLiteral("Window"));
         window->resize(GraphWidth, GraphHeight);
         window->show();
+        connect(graph, &TF_GraphWindow::StatusText, StatusLeft, &QLabel::setText);
+        connect(graph, &TF_GraphWindow::ProjectChanged, this, [this] {
+            if (CurrentProject()) {
+                CurrentProject()->Modified = true;
+            }
+            Refresh();
+        });
+        connect(graph, &TF_GraphWindow::FirstYearChanged, this, [this, graph](int year) {
+            if (!Settings().LinkAbszissa) {
+                return;
+            }
+            for (QMdiSubWindow* other : {YTGraph, ExtGraph, BarGraph}) {
+                if (other && other->widget() != graph) {
+                    static_cast<TF_GraphWindow*>(other->widget())->SetFirstYear(year);
+                }
+            }
+        });
         return window;
     };
-    BarGraph = addGraph(QStringLiteral("TF_BarGraph"), QStringLiteral("Bar"));
-    ExtGraph = addGraph(QStringLiteral("TF_ExtGraph"), QStringLiteral("Ext"));
-    YTGraph = addGraph(QStringLiteral("TF_YTGraph"), QStringLiteral("YT"));
+    BarGraph = addGraph(new TF_BarGraph, QStringLiteral("Bar"));
+    ExtGraph = addGraph(new TF_ExtGraph, QStringLiteral("Ext"));
+    YTGraph = addGraph(new TF_YTGraph, QStringLiteral("YT"));
 }
 
 void TF_ROVAMain::CreateDocks() {
@@ -254,7 +255,7 @@ void TF_ROVAMain::ApplyTexts() {
 void TF_ROVAMain::Refresh() {
     RebuildProjectList();
     for (QMdiSubWindow* graph : {YTGraph, ExtGraph, BarGraph}) {
-        graph->widget()->update();
+        static_cast<TF_GraphWindow*>(graph->widget())->Redraw();
     }
     RefreshStatistics();
     RefreshTitle();
@@ -284,7 +285,16 @@ void TF_ROVAMain::RebuildProjectList() {
 }
 
 void TF_ROVAMain::RefreshStatistics() {
-    // The comparison statistics are computed by the dating core; until it is part of the
-    // program the panel shows that nothing is compared.
-    P_Statx->ShowNothing();
+    const TProject* project = CurrentProject();
+    const TStatisticsPanel values = StatisticsPanel(project ? project->Sample : nullptr,
+                                                    project ? project->Reference : nullptr);
+    P_Statx->SetSlotCaption(values.SlotCaption);
+    P_Statx->ShowValue(P_Statx->L_Overlap, values.Overlap, false);
+    P_Statx->ShowValue(P_Statx->L_TBP, values.TBP, values.TBPReached);
+    P_Statx->ShowValue(P_Statx->L_THO, values.THO, values.THOReached);
+    P_Statx->ShowValue(P_Statx->L_Gl, values.Gleichlauf, values.GleichlaufReached);
+    P_Statx->ShowValue(P_Statx->L_Slot, values.Slot, values.SlotReached);
+    if (!values.KeepPointerText) {
+        P_Statx->ShowValue(P_Statx->L_GlSig, values.PointerText, false);
+    }
 }
