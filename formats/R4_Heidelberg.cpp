@@ -1,0 +1,670 @@
+// Heidelberg files: one record per block of "HEADER:" lines, key=value header lines and a
+// "DATA:" section in one of the layouts Tree/Single (one number a ring), HalfChrono/Double
+// (value and sample depth) or Chrono/Quadro (value, depth, increasing, decreasing), either ten
+// numbers a line or one "value;flags;comment" line per ring.
+#include "formats/R4_Files.h"
+#include "formats/R4_TextFile.h"
+#include "model/R4_Objects.h"
+#include "shell/R4_Settings.h"
+#include "shell/R4_Text.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int RingInsertedText = 7035;
+constexpr int AbsentYear = -100000;
+
+bool StartsWithKey(QStringView line, QLatin1String key) {
+    return line.startsWith(key, Qt::CaseInsensitive);
+}
+
+bool IsHeaderLine(QStringView line) {
+    return StartsWithKey(line, QLatin1String("HEADER:"));
+}
+bool IsDataLine(QStringView line) {
+    return StartsWithKey(line, QLatin1String("DATA:"));
+}
+
+int IntOrZero(QStringView text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+/// Numbers per ring of a data layout; 0 for a layout this reader does not know.
+int NumbersPerRing(QStringView layout) {
+    const QString name = layout.trimmed().toString().toUpper();
+    if (name == QLatin1String("TREE") || name == QLatin1String("SINGLE")) {
+        return 1;
+    }
+    if (name == QLatin1String("HALFCHRONO") || name == QLatin1String("DOUBLE")) {
+        return 2;
+    }
+    if (name == QLatin1String("CHRONO") || name == QLatin1String("QUADRO")) {
+        return 4;
+    }
+    return 0;
+}
+
+/// The factor from a "Unit=" text to hundredths of a millimetre; nullopt when unknown.
+std::optional<double> UnitFactor(QStringView unit) {
+    QString text = unit.trimmed().toString().toLower();
+    text.remove(QLatin1Char(' '));
+    if (text.isEmpty() || text == QLatin1String("1/100mm")) {
+        return 1.0;
+    }
+    if (text == QLatin1String("mm") || text == QLatin1String("1mm")) {
+        return 100.0;
+    }
+    if (text.startsWith(QLatin1String("1/")) && text.endsWith(QLatin1String("mm"))) {
+        bool ok = false;
+        const int divisor = text.mid(2, text.size() - 4).toInt(&ok);
+        if (ok && divisor > 0) {
+            return 100.0 / divisor;
+        }
+    }
+    if (text == QLatin1String("µm") || text == QLatin1String("um") ||
+        text == QLatin1String("micron") || text == QLatin1String("microns")) {
+        return 0.1;
+    }
+    return std::nullopt;
+}
+
+bool PithValue(QStringView value) {
+    const QString text = value.trimmed().toString().toUpper();
+    return text == QLatin1String("1") || text == QLatin1String("+") || text == QLatin1String("Y") ||
+           text == QLatin1String("YES") || text == QLatin1String("TRUE");
+}
+
+/// The ring information of a "value;flags;comment" remainder (rest starts at the first ";").
+QString RingInfoOf(QStringView rest) {
+    const QStringView afterValue = rest.mid(1);
+    const qsizetype split = afterValue.indexOf(QLatin1Char(';'));
+    if (split < 0) {
+        return afterValue.toString();
+    }
+    const QStringView flags = afterValue.left(split);
+    const QStringView comment = afterValue.mid(split + 1);
+    if (flags.isEmpty()) {
+        return comment.toString();
+    }
+    if (comment.isEmpty()) {
+        return flags.toString();
+    }
+    return afterValue.toString();
+}
+
+/// The header of one block as read.
+struct TBlockHeader {
+    int EndYear = AbsentYear;
+    int EndYearRel = AbsentYear;
+    int BeginYear = AbsentYear;
+    double UnitFactor = 1;
+    bool ChronoFormat = false;
+    QString LengthText;
+};
+
+/// One ring as the data section gives it, before it becomes part of the record.
+struct TRingEntry {
+    double Value = 0;
+    qint32 Depth = 1;
+    qint32 Increasing = 1;
+    QString Info;
+    int Line = 0;
+};
+
+class TBlockReader {
+public:
+    TBlockReader(const QStringList& lines, int begin, int end, const QString& fileName)
+        : Lines(lines), Begin(begin), End(end), FileName(fileName),
+          RingInserted(LoadText(RingInsertedText)) {}
+
+    TReadResult Read(TRecord& record);
+
+private:
+    TReadResult Fail(int code, int lineIndex, const QString& message) const {
+        return TReadResult::Failure(code, FileName, lineIndex + 1, message);
+    }
+    std::optional<TReadResult> ReadHeaderLine(const QString& line, int index, TRecord& record);
+    void ReadTreeData(int first);
+    void ReadEntryData(int first, int numbersPerRing);
+    TReadResult StoreRings(TRecord& record);
+    void SetYears(TRecord& record) const;
+
+    const QStringList& Lines;
+    const int Begin;
+    const int End;
+    const QString& FileName;
+    const QString RingInserted;
+    TBlockHeader Header;
+    std::vector<TRingEntry> Rings;
+    QStringList Warnings;
+};
+
+std::optional<TReadResult> TBlockReader::ReadHeaderLine(const QString& line, int index,
+                                                        TRecord& record) {
+    const auto valueOf = [&line](QLatin1String key) { return QStringView(line).mid(key.size()); };
+    if (IsHeaderLine(line)) {
+        return std::nullopt;
+    }
+    if (StartsWithKey(line, QLatin1String("KEYCODE="))) {
+        record.Keycode = valueOf(QLatin1String("KEYCODE=")).toString();
+    } else if (StartsWithKey(line, QLatin1String("LENGTH="))) {
+        Header.LengthText = valueOf(QLatin1String("LENGTH=")).toString();
+    } else if (StartsWithKey(line, QLatin1String("LOCATION="))) {
+        record.Location = valueOf(QLatin1String("LOCATION=")).toString();
+    } else if (StartsWithKey(line, QLatin1String("SPECIES="))) {
+        record.Species = valueOf(QLatin1String("SPECIES=")).toString();
+    } else if (StartsWithKey(line, QLatin1String("WALDKANTE="))) {
+        record.Waldkante = valueOf(QLatin1String("WALDKANTE=")).toString();
+    } else if (StartsWithKey(line, QLatin1String("DATEENDREL="))) {
+        Header.EndYearRel = IntOrZero(valueOf(QLatin1String("DATEENDREL=")));
+    } else if (StartsWithKey(line, QLatin1String("DATEEND="))) {
+        Header.EndYear = IntOrZero(valueOf(QLatin1String("DATEEND=")));
+    } else if (StartsWithKey(line, QLatin1String("DATEBEGIN="))) {
+        Header.BeginYear = IntOrZero(valueOf(QLatin1String("DATEBEGIN=")));
+    } else if (StartsWithKey(line, QLatin1String("FIRSTVALIDRING="))) {
+        record.FirstValidRing = IntOrZero(valueOf(QLatin1String("FIRSTVALIDRING=")));
+    } else if (StartsWithKey(line, QLatin1String("LASTVALIDRING="))) {
+        record.LastValidRing = IntOrZero(valueOf(QLatin1String("LASTVALIDRING=")));
+    } else if (StartsWithKey(line, QLatin1String("SAPWOODRINGS="))) {
+        record.SapWood = IntOrZero(valueOf(QLatin1String("SAPWOODRINGS=")));
+    } else if (StartsWithKey(line, QLatin1String("PITH="))) {
+        record.Pith = PithValue(valueOf(QLatin1String("PITH=")));
+    } else if (StartsWithKey(line, QLatin1String("DATAFORMAT="))) {
+        const QString format = valueOf(QLatin1String("DATAFORMAT=")).trimmed().toString();
+        Header.ChronoFormat = NumbersPerRing(format) > 1;
+    } else if (StartsWithKey(line, QLatin1String("UNIT="))) {
+        const std::optional<double> factor = UnitFactor(valueOf(QLatin1String("UNIT=")));
+        if (!factor) {
+            return Fail(FHUnknownLayout, index, QStringLiteral("unknown unit \"%1\"").arg(line));
+        }
+        Header.UnitFactor = *factor;
+    } else {
+        record.Header.append(line);
+    }
+    return std::nullopt;
+}
+
+void TBlockReader::ReadTreeData(int first) {
+    for (int index = first; index < End; ++index) {
+        QStringView rest = Lines[index];
+        QStringView token;
+        while (true) {
+            SplitToken(rest, token, rest);
+            if (token.isEmpty()) {
+                break;
+            }
+            TRingEntry ring;
+            if (rest.startsWith(QLatin1Char(';'))) {
+                ring.Info = RingInfoOf(rest);
+                rest = QStringView(); // the information runs to the end of the line
+            }
+            bool ok = false;
+            const int number = token.toInt(&ok);
+            if (!ok || number < 0) {
+                continue;
+            }
+            ring.Value = number;
+            ring.Line = index;
+            Rings.push_back(std::move(ring));
+        }
+    }
+}
+
+void TBlockReader::ReadEntryData(int first, int numbersPerRing) {
+    int numbers[4] = {0, 0, 0, 0};
+    int count = 0;
+    TRingEntry ring;
+    for (int index = first; index < End; ++index) {
+        QStringView rest = Lines[index];
+        QStringView token;
+        while (true) {
+            SplitToken(rest, token, rest);
+            if (token.isEmpty()) {
+                break;
+            }
+            if (count == 0) {
+                ring = TRingEntry();
+                ring.Line = index;
+            }
+            if (rest.startsWith(QLatin1Char(';'))) {
+                ring.Info = RingInfoOf(rest);
+                rest = QStringView();
+            }
+            numbers[count++] = IntOrZero(token);
+            if (count < numbersPerRing) {
+                continue;
+            }
+            count = 0;
+            ring.Value = numbers[0];
+            ring.Depth = numbers[1] == 0 ? 1 : numbers[1];
+            // Without counts of their own (two numbers a ring) half the series are taken as
+            // increasing, which marks no year as a pointer year.
+            ring.Increasing = numbersPerRing == 4 ? numbers[2] : ring.Depth / 2;
+            if (Rings.empty()) {
+                ring.Increasing = ring.Depth;
+            }
+            Rings.push_back(std::move(ring));
+        }
+    }
+    if (count != 0) {
+        Warnings.append(FileProblemText(FileName, ring.Line + 1,
+                                        QStringLiteral("incomplete last entry left out")));
+    }
+}
+
+TReadResult TBlockReader::StoreRings(TRecord& record) {
+    // Zeros at the end are the padding of the last line; a zero inside is a ring of its own.
+    while (!Rings.empty() && Rings.back().Value == 0) {
+        Rings.pop_back();
+    }
+    const double missing = Settings().MissingRingValue;
+    record.ReserveRings(static_cast<int>(Rings.size()));
+    for (TRingEntry& ring : Rings) {
+        const double value = ring.Value * Header.UnitFactor;
+        if (value == missing && ring.Info.isEmpty()) {
+            ring.Info = RingInserted;
+        }
+        try {
+            record.AppendRing(value, value, ring.Info, ring.Depth, ring.Increasing);
+        } catch (const ERangeError&) {
+            record.ClearRings();
+            return Fail(FHBadValue, ring.Line, QStringLiteral("value or depth outside 0..100000"));
+        }
+    }
+    return TReadResult();
+}
+
+void TBlockReader::SetYears(TRecord& record) const {
+    const int length = record.Length();
+    int endYear = AbsentYear;
+    if (Header.EndYearRel != AbsentYear) {
+        endYear = Header.EndYearRel;
+    }
+    if (Header.EndYear != AbsentYear) {
+        endYear = Header.EndYear;
+    }
+    if (endYear != AbsentYear) {
+        record.SetOffset(endYear - length + 1);
+        if (!Settings().UseYearZero && endYear <= -1) {
+            record.SetOffset(record.Offset + 1);
+        }
+    } else if (Header.BeginYear != AbsentYear) {
+        record.SetOffset(Header.BeginYear);
+        if (!Settings().UseYearZero && Header.BeginYear <= -1) {
+            record.SetOffset(record.Offset + 1);
+        }
+    }
+}
+
+TReadResult TBlockReader::Read(TRecord& record) {
+    int dataLine = -1;
+    for (int index = Begin; index < End; ++index) {
+        if (IsDataLine(Lines[index])) {
+            dataLine = index;
+            break;
+        }
+        if (auto failure = ReadHeaderLine(Lines[index], index, record)) {
+            return *failure;
+        }
+    }
+    if (dataLine < 0 || dataLine + 1 >= End) {
+        return Fail(FHNoData, Begin, QStringLiteral("the record has no data"));
+    }
+    const int numbersPerRing = NumbersPerRing(QStringView(Lines[dataLine]).mid(5));
+    if (numbersPerRing == 0) {
+        return Fail(FHUnknownLayout, dataLine,
+                    QStringLiteral("unknown data layout \"%1\"").arg(Lines[dataLine]));
+    }
+    if (numbersPerRing == 1) {
+        ReadTreeData(dataLine + 1);
+    } else {
+        ReadEntryData(dataLine + 1, numbersPerRing);
+    }
+    TReadResult result = StoreRings(record);
+    if (!result.Ok()) {
+        return result;
+    }
+    if (record.Length() == 0) {
+        return Fail(FHNoData, dataLine, QStringLiteral("the record has no values"));
+    }
+    record.UseValidRingsOnly = record.FirstValidRing > 0 || record.LastValidRing > 0;
+    UpdateStatistics(record);
+    const bool deep = UpdateSignatures(record);
+    record.Chrono = deep || (numbersPerRing > 1 && Header.ChronoFormat);
+    SetYears(record);
+    bool lengthOk = false;
+    const int length = Header.LengthText.trimmed().toInt(&lengthOk);
+    if (lengthOk && length != record.Length()) {
+        Warnings.append(FileProblemText(FileName, Begin + 1,
+                                        QStringLiteral("%1: Length=%2 but %3 values")
+                                            .arg(record.Keycode)
+                                            .arg(length)
+                                            .arg(record.Length())));
+    }
+    result.FileName = FileName;
+    result.Warnings = Warnings;
+    return result;
+}
+
+/// Line indexes of the "HEADER:" lines, in file order.
+std::vector<int> BlockStarts(const QStringList& lines) {
+    std::vector<int> starts;
+    for (int index = 0; index < lines.size(); ++index) {
+        if (IsHeaderLine(lines[index])) {
+            starts.push_back(index);
+        }
+    }
+    return starts;
+}
+
+int BlockEnd(const std::vector<int>& starts, size_t block, const QStringList& lines) {
+    return block + 1 < starts.size() ? starts[block + 1] : static_cast<int>(lines.size());
+}
+
+TReadResult LoadLines(const QString& fileName, QStringList& lines) {
+    QString error;
+    if (!QFileInfo(fileName).isFile()) {
+        return TReadResult::Failure(FHFileMissing, fileName, 0,
+                                    QStringLiteral("the file does not exist"));
+    }
+    if (!ReadTextLines(fileName, lines, &error)) {
+        return TReadResult::Failure(FHFileMissing, fileName, 0, error);
+    }
+    return TReadResult();
+}
+
+QString FieldText(const TRecord& record, int index, int width, bool markSignature) {
+    QString text = QString::number(static_cast<qint64>(std::nearbyint(record.Values[index])));
+    if (markSignature && record.Signatures[index] >= Settings().StatisticsWeiserMinPercent) {
+        text.prepend(QLatin1Char('*'));
+    }
+    return text.rightJustified(width, QLatin1Char(' '));
+}
+
+QString NumberField(qint64 number, int width) {
+    return QString::number(number).rightJustified(width, QLatin1Char(' '));
+}
+
+bool HasRingInfo(const TRecord& record) {
+    for (const QString& info : record.RingInfos) {
+        if (!info.isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString OneLineInfo(const QString& info) {
+    QString text = info;
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+/// The column form of a chronology with ring information: "value;;information" and then the
+/// depth, increasing and decreasing counts on lines of their own, one ring after the other.
+void WriteChronoColumns(const TRecord& record, QStringList& lines, bool markSignature, int width) {
+    for (int h = 0; h < record.Length(); ++h) {
+        const qint32 increasing = h == 0 ? 0 : record.Increasing[h];
+        const qint32 decreasing = h == 0 ? 0 : record.Depths[h] - record.Increasing[h];
+        lines.append(FieldText(record, h, width, markSignature) + QLatin1String(";;") +
+                     OneLineInfo(record.RingInfos[static_cast<size_t>(h)]));
+        lines.append(NumberField(record.Depths[h], width));
+        lines.append(NumberField(increasing, width));
+        lines.append(NumberField(decreasing, width));
+    }
+}
+
+void WriteChronoBlock(const TRecord& record, QStringList& lines, bool markSignature, int width,
+                      bool addRingInfo) {
+    if (addRingInfo && HasRingInfo(record)) {
+        WriteChronoColumns(record, lines, markSignature, width);
+        return;
+    }
+    const int length = record.Length();
+    for (int first = 0; first < length; first += 4) {
+        QString line;
+        for (int h = first; h < first + 4; ++h) {
+            if (h >= length) {
+                line += NumberField(0, width).repeated(4);
+                continue;
+            }
+            const qint32 increasing = h == 0 ? 0 : record.Increasing[h];
+            const qint32 decreasing = h == 0 ? 0 : record.Depths[h] - record.Increasing[h];
+            line += FieldText(record, h, width, markSignature);
+            line += NumberField(record.Depths[h], width);
+            line += NumberField(increasing, width);
+            line += NumberField(decreasing, width);
+        }
+        lines.append(line);
+    }
+}
+
+void WriteTreeBlock(const TRecord& record, QStringList& lines, int width, bool addRingInfo) {
+    const int length = record.Length();
+    for (int first = 0; first < length; first += 10) {
+        bool groupHasInfo = false;
+        for (int i = first; i < std::min(first + 10, length) && addRingInfo; ++i) {
+            groupHasInfo = groupHasInfo || !record.RingInfos[static_cast<size_t>(i)].isEmpty();
+        }
+        QString line;
+        for (int i = first; i < first + 10; ++i) {
+            if (i >= length) {
+                if (groupHasInfo) {
+                    lines.append(NumberField(0, width));
+                } else {
+                    line += NumberField(0, width);
+                }
+                continue;
+            }
+            const QString field = FieldText(record, i, width, false);
+            if (!groupHasInfo) {
+                line += field;
+                continue;
+            }
+            const QString& info = record.RingInfos[static_cast<size_t>(i)];
+            lines.append(info.isEmpty() ? field : field + QLatin1String(";;") + OneLineInfo(info));
+        }
+        if (!groupHasInfo) {
+            lines.append(line);
+        }
+    }
+}
+
+/// Keys the writer writes itself; header lines of these names are not written again.
+bool IsWrittenKey(const QString& name) {
+    static const QStringList keys = {
+        QStringLiteral("KEYCODE"),        QStringLiteral("LENGTH"),
+        QStringLiteral("DATEEND"),        QStringLiteral("DATEENDREL"),
+        QStringLiteral("DATEBEGIN"),      QStringLiteral("SPECIES"),
+        QStringLiteral("LOCATION"),       QStringLiteral("PITH"),
+        QStringLiteral("WALDKANTE"),      QStringLiteral("SAPWOODRINGS"),
+        QStringLiteral("FIRSTVALIDRING"), QStringLiteral("LASTVALIDRING"),
+        QStringLiteral("UNIT"),           QStringLiteral("DATAFORMAT")};
+    return keys.contains(name.toUpper());
+}
+
+void WriteKeyFields(const TRecord& record, QStringList& lines, const QStringList* keyFieldNames) {
+    if (keyFieldNames) {
+        for (const QString& name : *keyFieldNames) {
+            const QString value = GetHeaderValue(name, record.Header);
+            if (!value.isEmpty()) {
+                lines.append(name + QLatin1Char('=') + value);
+            }
+        }
+        return;
+    }
+    for (const QString& line : record.Header) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && !IsWrittenKey(line.left(equals))) {
+            lines.append(OneLineInfo(line));
+        }
+    }
+}
+
+int WrittenEndYear(int endYear) {
+    if (Settings().UseYearZero || endYear > 0) {
+        return endYear;
+    }
+    return endYear - 1;
+}
+
+} // namespace
+
+void SplitToken(QStringView text, QStringView& token, QStringView& rest) {
+    qsizetype start = 0;
+    while (start < text.size() && text[start] == QLatin1Char(' ')) {
+        ++start;
+    }
+    qsizetype stop = start;
+    while (stop < text.size() && stop - start < 255 && text[stop] != QLatin1Char(' ') &&
+           text[stop] != QLatin1Char(';')) {
+        ++stop;
+    }
+    token = text.mid(start, stop - start);
+    rest = text.mid(stop);
+}
+
+bool IsHeidelbergFile(const QString& fileName) {
+    QStringList lines;
+    if (!QFileInfo(fileName).isFile() || !ReadTextLines(fileName, lines)) {
+        return false;
+    }
+    return !lines.isEmpty() && IsHeaderLine(lines.first());
+}
+
+TReadResult ListHeidelbergRecords(const QString& fileName, QStringList& list) {
+    QStringList lines;
+    TReadResult result = LoadLines(fileName, lines);
+    if (!result.Ok()) {
+        return result;
+    }
+    if (lines.isEmpty() || !IsHeaderLine(lines.first())) {
+        return TReadResult::Failure(2, fileName, 1, QStringLiteral("not a Heidelberg file"));
+    }
+    list.clear();
+    const std::vector<int> starts = BlockStarts(lines);
+    for (size_t block = 0; block < starts.size(); ++block) {
+        // Each block names itself; nothing carries over from the block before.
+        QString keycode;
+        QString length;
+        for (int index = starts[block]; index < BlockEnd(starts, block, lines); ++index) {
+            const QString& line = lines[index];
+            if (IsDataLine(line)) {
+                break;
+            }
+            if (StartsWithKey(line, QLatin1String("KEYCODE="))) {
+                keycode = line.mid(8);
+            } else if (StartsWithKey(line, QLatin1String("LENGTH="))) {
+                length = line.mid(7);
+            }
+        }
+        list.append(keycode + QLatin1String(" [") + length + QLatin1Char(']'));
+    }
+    result.FileName = fileName;
+    return result;
+}
+
+TReadResult ReadHeidelberg(TRecord* record, const QString& fileName, int recordNumber) {
+    if (!record) {
+        return TReadResult::Failure(FHNoRecordObject, fileName, 0,
+                                    QStringLiteral("no record to read into"));
+    }
+    QStringList lines;
+    TReadResult result = LoadLines(fileName, lines);
+    if (!result.Ok()) {
+        return result;
+    }
+    const std::vector<int> starts = BlockStarts(lines);
+    if (recordNumber < 1 || static_cast<size_t>(recordNumber) > starts.size()) {
+        return TReadResult::Failure(
+            FHNoSuchRecord, fileName, 0,
+            QStringLiteral("the file holds no record number %1").arg(recordNumber));
+    }
+    const size_t block = static_cast<size_t>(recordNumber - 1);
+    TBlockReader reader(lines, starts[block], BlockEnd(starts, block, lines), fileName);
+    return reader.Read(*record);
+}
+
+TReadResult ReadHeidelbergLines(const QStringList& lines, const QString& fileName,
+                                TRecordList& records) {
+    TReadResult result;
+    result.FileName = fileName;
+    const std::vector<int> starts = BlockStarts(lines);
+    if (starts.empty()) {
+        return TReadResult::Failure(FHNoSuchRecord, fileName, 0,
+                                    QStringLiteral("no \"HEADER:\" line: not a Heidelberg file"));
+    }
+    for (size_t block = 0; block < starts.size(); ++block) {
+        auto record = std::make_unique<TRecord>();
+        TBlockReader reader(lines, starts[block], BlockEnd(starts, block, lines), fileName);
+        const TReadResult one = reader.Read(*record);
+        result.Warnings.append(one.Warnings);
+        if (one.Ok()) {
+            records.push_back(std::move(record));
+            continue;
+        }
+        if (result.Ok()) {
+            result.Code = one.Code;
+            result.Line = one.Line;
+            result.Message = one.Message;
+        }
+        result.Warnings.append(one.Text());
+    }
+    return result;
+}
+
+TReadResult ReadHeidelbergFile(const QString& fileName, TRecordList& records) {
+    QStringList lines;
+    TReadResult result = LoadLines(fileName, lines);
+    if (!result.Ok()) {
+        return result;
+    }
+    return ReadHeidelbergLines(lines, fileName, records);
+}
+
+void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono, bool markSignature,
+                    int width, bool addRingInfo) {
+    if (asChrono && record.Chrono) {
+        WriteChronoBlock(record, lines, markSignature, width, addRingInfo);
+    } else {
+        WriteTreeBlock(record, lines, width, addRingInfo);
+    }
+}
+
+void WriteHeidelbergRecord(const TRecord* record, QStringList* lines, bool chronosAsChronos,
+                           bool addRingInfo, const QStringList* keyFieldNames) {
+    if (!record || !lines) {
+        return;
+    }
+    const bool asChrono = record->Chrono && chronosAsChronos;
+    lines->append(QStringLiteral("HEADER:"));
+    lines->append(QStringLiteral("Keycode=") + OneLineInfo(record->Keycode));
+    lines->append(QStringLiteral("Length=") + QString::number(record->Length()));
+    lines->append(QStringLiteral("DateEnd=") + QString::number(WrittenEndYear(record->EndYear())));
+    lines->append(QStringLiteral("Species=") + OneLineInfo(record->Species));
+    lines->append(QStringLiteral("Location=") + OneLineInfo(record->Location));
+    if (record->Pith) {
+        lines->append(QStringLiteral("Pith=1"));
+    }
+    if (!record->Waldkante.isEmpty()) {
+        lines->append(QStringLiteral("WaldKante=") + OneLineInfo(record->Waldkante.left(3)));
+    }
+    if (record->SapWood > 0) {
+        lines->append(QStringLiteral("SapWoodRings=") + QString::number(record->SapWood));
+    }
+    if (record->FirstValidRing > 0) {
+        lines->append(QStringLiteral("FirstValidRing=") + QString::number(record->FirstValidRing));
+    }
+    if (record->LastValidRing > 0) {
+        lines->append(QStringLiteral("LastValidRing=") + QString::number(record->LastValidRing));
+    }
+    WriteKeyFields(*record, *lines, keyFieldNames);
+    lines->append(asChrono ? QStringLiteral("DATA:Chrono") : QStringLiteral("DATA:Tree"));
+    WriteDataBlock(*record, *lines, asChrono, false, asChrono ? 5 : 6, addRingInfo);
+}

@@ -1,0 +1,737 @@
+// Tucson files: ring-width files (decade lines "identifier year values", a series ending with
+// the stop marker 999 for 1/100 mm or -9999 for 1/1000 mm) and chronology files (three header
+// lines, then decade lines of ten entries: a 4-digit index and a 3-digit sample depth).
+#include "formats/R4_Files.h"
+#include "formats/R4_TextFile.h"
+#include "model/R4_Objects.h"
+#include "shell/R4_Settings.h"
+#include "shell/R4_Text.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int RingInsertedText = 7035;
+constexpr int MaxHeaderLines = 20;
+constexpr int EmptyIndex = 9990;
+
+// ---------------------------------------------------------------------------------------------
+// Ring-width lines
+
+/// The fixed fields of a ring-width line. The identifier is columns 1-8 and the year columns
+/// 9-12, or columns 1-7 and 8-12 when column 8 holds "-"; the values start at column 13.
+struct TRingLine {
+    QStringView Id;
+    int Year = 0;
+    bool HasYear = false;
+    QStringView Values;
+};
+
+TRingLine SplitRingLine(QStringView line) {
+    TRingLine fields;
+    const bool negativeWide = line.size() > 7 && line[7] == QLatin1Char('-');
+    const qsizetype idSize = negativeWide ? 7 : 8;
+    fields.Id = line.left(idSize);
+    while (!fields.Id.isEmpty() && fields.Id.back().isSpace()) {
+        fields.Id.chop(1);
+    }
+    const QStringView year = line.mid(idSize, 12 - idSize).trimmed();
+    fields.Year = year.toInt(&fields.HasYear);
+    fields.Values = line.size() > 12 ? line.mid(12) : QStringView();
+    return fields;
+}
+
+/// One token of the value part: a number with an optional leading "-", or anything else.
+struct TToken {
+    int Number = 0;
+    bool IsNumber = false;
+};
+
+/// Splits the value part into numbers (with an optional leading "-"), words and single other
+/// characters, so "200-9999" gives 200 and -9999.
+template <typename Visit> void ForEachToken(QStringView text, Visit visit) {
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size) {
+        const QChar c = text[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        qsizetype start = i;
+        const bool negative = c == QLatin1Char('-') && i + 1 < size && text[i + 1].isDigit();
+        if (c.isDigit() || negative) {
+            i += negative ? 2 : 1;
+            while (i < size && text[i].isDigit()) {
+                ++i;
+            }
+            TToken token;
+            token.Number = text.mid(start, i - start).toInt(&token.IsNumber);
+            visit(token);
+        } else if (c.isLetter()) {
+            while (i < size && text[i].isLetterOrNumber()) {
+                ++i;
+            }
+            visit(TToken());
+        } else {
+            ++i;
+            visit(TToken());
+        }
+    }
+}
+
+bool IsRingDataLine(QStringView line) {
+    const TRingLine fields = SplitRingLine(line);
+    if (!fields.HasYear || fields.Id.isEmpty()) {
+        return false;
+    }
+    bool allNumbers = true;
+    ForEachToken(fields.Values,
+                 [&allNumbers](const TToken& token) { allNumbers = allNumbers && token.IsNumber; });
+    return allNumbers;
+}
+
+bool IsBlank(QStringView line) {
+    return line.trimmed().isEmpty();
+}
+
+/// One value of a series with the line it came from.
+struct TRingValue {
+    int Number = 0;
+    int Line = 0;
+};
+
+/// A series as found in the file, before it becomes a record.
+struct TRingSeries {
+    QString Id;
+    int FirstYear = 0;
+    std::vector<TRingValue> Values;
+    bool Precision1000 = false;
+    bool HasMarker = false;
+    TReadResult Result;
+};
+
+class TRingFileReader {
+public:
+    TRingFileReader(const QStringList& lines, const QString& fileName, int headerLines)
+        : Lines(lines), FileName(fileName), HeaderLines(headerLines) {}
+
+    std::vector<TRingSeries> ReadAll();
+
+private:
+    TRingSeries ReadSeries(int& index);
+    bool EndsWithMarker(const TRingLine& fields, int index, int slotsBefore) const;
+    int SkipRun(int index, QStringView id) const;
+
+    const QStringList& Lines;
+    const QString& FileName;
+    const int HeaderLines;
+};
+
+/// Whether a 999 that is the last token of line index ends the series: it does unless the next
+/// line carries the same identifier and continues the years (then it is a 1/1000 mm value).
+bool TRingFileReader::EndsWithMarker(const TRingLine& fields, int index, int slotsBefore) const {
+    if (index + 1 >= Lines.size()) {
+        return true;
+    }
+    const TRingLine next = SplitRingLine(Lines[index + 1]);
+    return next.Id != fields.Id || !next.HasYear || next.Year != fields.Year + slotsBefore + 1;
+}
+
+int TRingFileReader::SkipRun(int index, QStringView id) const {
+    while (index < Lines.size() && SplitRingLine(Lines[index]).Id == id) {
+        ++index;
+    }
+    return index;
+}
+
+TRingSeries TRingFileReader::ReadSeries(int& index) {
+    TRingSeries series;
+    const TRingLine first = SplitRingLine(Lines[index]);
+    series.Id = first.Id.toString();
+    series.FirstYear = first.Year;
+    series.Result.FileName = FileName;
+    int expectedYear = first.Year;
+    bool badTokens = false;
+    while (index < Lines.size() && !series.HasMarker) {
+        const TRingLine fields = SplitRingLine(Lines[index]);
+        if (fields.Id != first.Id) {
+            break;
+        }
+        if (!fields.HasYear || fields.Year != expectedYear) {
+            series.Result = TReadResult::Failure(
+                TucsonBadYear, FileName, index + 1,
+                QStringLiteral("series %1: the line's year is not %2, the year after the line "
+                               "before")
+                    .arg(series.Id)
+                    .arg(expectedYear));
+            index = SkipRun(index, first.Id);
+            return series;
+        }
+        std::vector<TToken> tokens;
+        ForEachToken(fields.Values, [&tokens](const TToken& token) { tokens.push_back(token); });
+        int valueCount = 0;
+        for (size_t t = 0; t < tokens.size() && !series.HasMarker; ++t) {
+            const TToken& token = tokens[t];
+            if (!token.IsNumber) {
+                badTokens = true;
+                continue;
+            }
+            const bool lastOnLine = t + 1 == tokens.size();
+            if (token.Number == -9999 ||
+                (token.Number == 999 && lastOnLine && EndsWithMarker(fields, index, valueCount))) {
+                series.HasMarker = true;
+                series.Precision1000 = token.Number == -9999;
+                break;
+            }
+            series.Values.push_back({token.Number, index + 1});
+            ++valueCount;
+        }
+        expectedYear = fields.Year + valueCount;
+        ++index;
+    }
+    if (badTokens) {
+        series.Result.Warnings.append(FileProblemText(
+            FileName, series.Values.empty() ? 0 : series.Values.front().Line,
+            QStringLiteral("series %1: text that is not a number was skipped").arg(series.Id)));
+    }
+    if (!series.HasMarker) {
+        series.Result.Warnings.append(FileProblemText(
+            FileName, index, QStringLiteral("series %1 has no stop marker").arg(series.Id)));
+    }
+    return series;
+}
+
+std::vector<TRingSeries> TRingFileReader::ReadAll() {
+    std::vector<TRingSeries> all;
+    int index = HeaderLines;
+    while (index < Lines.size()) {
+        if (IsBlank(Lines[index])) {
+            ++index;
+            continue;
+        }
+        const TRingLine fields = SplitRingLine(Lines[index]);
+        if (!fields.HasYear) {
+            TRingSeries stray;
+            stray.Id = fields.Id.toString();
+            stray.Result = TReadResult::Failure(TucsonBadYear, FileName, index + 1,
+                                                QStringLiteral("not a ring-width line"));
+            all.push_back(std::move(stray));
+            ++index;
+            continue;
+        }
+        all.push_back(ReadSeries(index));
+    }
+    return all;
+}
+
+QString HeaderField(const QStringList& header, int line, int firstColumn, int lastColumn) {
+    if (line >= header.size()) {
+        return QString();
+    }
+    return header[line].mid(firstColumn - 1, lastColumn - firstColumn + 1);
+}
+
+QString TrimRight(const QString& text) {
+    qsizetype size = text.size();
+    while (size > 0 && text[size - 1].isSpace()) {
+        --size;
+    }
+    return text.left(size);
+}
+
+void ApplyRingHeader(TRecord& record, const QStringList& header) {
+    const QString location = TrimRight(HeaderField(header, 0, 10, 60));
+    if (!location.isEmpty()) {
+        record.Location = location;
+    }
+    const QString investigator = TrimRight(HeaderField(header, 2, 10, 81));
+    if (!investigator.isEmpty()) {
+        record.Header.append(QStringLiteral("Lead Investigator=") + investigator);
+    }
+    record.Species = TrimRight(HeaderField(header, 0, 62, 65));
+    const QString country = HeaderField(header, 1, 10, 19);
+    if (!IsBlank(country)) {
+        record.Header.append(QStringLiteral("Country=") + country);
+    }
+}
+
+TReadResult StoreRingSeries(const TRingSeries& series, TRecord& record) {
+    const double missing = Settings().MissingRingValue;
+    const QString ringInserted = LoadText(RingInsertedText);
+    record.ClearRings();
+    record.Keycode = series.Id;
+    record.ReserveRings(static_cast<int>(series.Values.size()));
+    for (const TRingValue& value : series.Values) {
+        try {
+            // Below 1 (including -1) is a missing ring, so later years keep their places.
+            if (value.Number < 1) {
+                record.AppendRing(missing, missing, ringInserted);
+            } else {
+                const double width = series.Precision1000 ? value.Number / 10.0 : value.Number;
+                record.AppendRing(width, width);
+            }
+        } catch (const ERangeError&) {
+            record.ClearRings();
+            return TReadResult::Failure(
+                TucsonBadValue, series.Result.FileName, value.Line,
+                QStringLiteral("series %1: value %2 outside the range a record can hold")
+                    .arg(series.Id)
+                    .arg(value.Number));
+        }
+    }
+    record.SetOffset(series.FirstYear);
+    UpdateStatistics(record);
+    TReadResult result = series.Result;
+    return result;
+}
+
+TReadResult LoadLines(const QString& fileName, QStringList& lines) {
+    QString error;
+    if (!QFileInfo(fileName).isFile()) {
+        return TReadResult::Failure(TucsonFileMissing, fileName, 0,
+                                    QStringLiteral("the file does not exist"));
+    }
+    if (!ReadTextLines(fileName, lines, &error)) {
+        return TReadResult::Failure(TucsonFileMissing, fileName, 0, error);
+    }
+    return TReadResult();
+}
+
+void MergeFailure(TReadResult& total, const TReadResult& one) {
+    total.Warnings.append(one.Warnings);
+    if (one.Ok()) {
+        return;
+    }
+    if (total.Ok()) {
+        total.Code = one.Code;
+        total.Line = one.Line;
+        total.Message = one.Message;
+    }
+    total.Warnings.append(one.Text());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chronology lines
+
+/// A decade line of a chronology: identifier columns 1-6, year columns 7-10, then ten entries
+/// of a 4-digit index (columns 11+7j to 14+7j) and a 3-digit depth (15+7j to 17+7j).
+struct TDecadeLine {
+    QStringView Id;
+    int Year = 0;
+};
+
+std::optional<int> NumberOrBlank(QStringView field, bool& blank) {
+    const QStringView text = field.trimmed();
+    blank = text.isEmpty();
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+std::optional<TDecadeLine> ParseDecadeLine(QStringView line) {
+    if (line.size() < 14) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    TDecadeLine decade;
+    decade.Id = line.left(6);
+    decade.Year = line.mid(6, 4).trimmed().toInt(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    for (int j = 0; j < 10 && 10 + 7 * j < line.size(); ++j) {
+        bool blank = false;
+        if (!NumberOrBlank(line.mid(10 + 7 * j, 4), blank) && !blank) {
+            return std::nullopt;
+        }
+        if (!NumberOrBlank(line.mid(14 + 7 * j, 3), blank) && !blank) {
+            return std::nullopt;
+        }
+    }
+    return decade;
+}
+
+int DecadeOf(int year) {
+    return static_cast<int>(std::floor(year / 10.0)) * 10;
+}
+
+struct TChronologyEntry {
+    int Index = EmptyIndex;
+    int Depth = 0;
+};
+
+TChronologyEntry EntryOf(QStringView line, int j) {
+    TChronologyEntry entry;
+    bool blank = false;
+    entry.Index = NumberOrBlank(line.mid(10 + 7 * j, 4), blank).value_or(EmptyIndex);
+    entry.Depth = NumberOrBlank(line.mid(14 + 7 * j, 3), blank).value_or(0);
+    return entry;
+}
+
+class TChronologyReader {
+public:
+    TChronologyReader(const QStringList& lines, const QString& fileName, bool useHeader)
+        : Lines(lines), FileName(fileName), UseHeader(useHeader),
+          RingInserted(LoadText(RingInsertedText)) {
+        const int mean = Settings().TucsonMeanValue;
+        Scale = (mean > 0 ? mean : 1000) / 1000.0;
+    }
+
+    /// Reads the next chronology from line index on; false when the file has no more.
+    bool ReadNext(int& index, TRecord& record, TReadResult& result);
+
+private:
+    TReadResult ReadDecades(int& index, TRecord& record);
+    void ApplyHeader(TRecord& record, const QStringList& header) const;
+
+    const QStringList& Lines;
+    const QString& FileName;
+    const bool UseHeader;
+    const QString RingInserted;
+    double Scale = 0.1;
+};
+
+void TChronologyReader::ApplyHeader(TRecord& record, const QStringList& header) const {
+    record.Keycode = TrimRight(record.Keycode + HeaderField(header, 0, 81, 100000));
+    if (!UseHeader) {
+        return;
+    }
+    record.Species = TrimRight(HeaderField(header, 0, 62, 65));
+    record.Header.append(QStringLiteral("Country=") + HeaderField(header, 1, 10, 19));
+    const QString investigator = TrimRight(HeaderField(header, 2, 10, 81));
+    if (!investigator.isEmpty()) {
+        record.Header.append(QStringLiteral("Lead Investigator=") + investigator);
+    }
+}
+
+TReadResult TChronologyReader::ReadDecades(int& index, TRecord& record) {
+    const TDecadeLine first = *ParseDecadeLine(Lines[index]);
+    const QString id = first.Id.toString();
+    bool started = false;
+    bool ended = false;
+    int expectedDecade = DecadeOf(first.Year);
+    TReadResult result;
+    result.FileName = FileName;
+    for (; index < Lines.size(); ++index) {
+        const std::optional<TDecadeLine> decade = ParseDecadeLine(Lines[index]);
+        if (!decade || decade->Id != first.Id) {
+            break;
+        }
+        if (ended) {
+            continue;
+        }
+        if (DecadeOf(decade->Year) != expectedDecade) {
+            return TReadResult::Failure(TucsonBadYear, FileName, index + 1,
+                                        QStringLiteral("chronology %1: decade %2 where %3 was due")
+                                            .arg(id)
+                                            .arg(decade->Year)
+                                            .arg(expectedDecade));
+        }
+        for (int j = 0; j < 10 && !ended; ++j) {
+            const TChronologyEntry entry = EntryOf(Lines[index], j);
+            if (entry.Index == EmptyIndex) {
+                ended = started;
+                continue;
+            }
+            if (!started) {
+                started = true;
+                record.SetOffset(expectedDecade + j);
+            }
+            const bool missing = entry.Index <= 0;
+            const double value = missing ? Settings().MissingRingValue : entry.Index * Scale;
+            try {
+                record.AppendRing(value, value, missing ? RingInserted : QString(), entry.Depth,
+                                  entry.Depth / 2);
+            } catch (const ERangeError&) {
+                return TReadResult::Failure(TucsonBadValue, FileName, index + 1,
+                                            QStringLiteral("value or depth out of range"));
+            }
+        }
+        expectedDecade += 10;
+    }
+    return result;
+}
+
+bool TChronologyReader::ReadNext(int& index, TRecord& record, TReadResult& result) {
+    QStringList header;
+    while (index < Lines.size() && !ParseDecadeLine(Lines[index])) {
+        if (!IsBlank(Lines[index])) {
+            header.append(Lines[index]);
+        }
+        ++index;
+    }
+    if (index >= Lines.size()) {
+        return false;
+    }
+    // The three lines before the decade lines are this chronology's header.
+    header = header.mid(std::max<qsizetype>(0, header.size() - 3));
+    record.Keycode = Lines[index].left(6);
+    const int firstLine = index + 1;
+    result = ReadDecades(index, record);
+    if (result.Ok() && record.Length() == 0) {
+        result = TReadResult::Failure(TucsonNoSuchSeries, FileName, firstLine,
+                                      QStringLiteral("the chronology has no values"));
+    }
+    ApplyHeader(record, header);
+    record.Chrono = true;
+    UpdateSignatures(record);
+    UpdateStatistics(record);
+    return true;
+}
+
+QString IdField(const QString& identifier) {
+    // Trailing blanks would be lost on reading, so they are not part of the identifier.
+    return TrimRight(identifier.left(6)).rightJustified(6, QLatin1Char('0'));
+}
+
+QString YearField(int year) {
+    const QString digits = QString::number(std::abs(year)).rightJustified(4, QLatin1Char('0'));
+    return (year < 0 ? QLatin1String("-") : QLatin1String(" ")) + digits;
+}
+
+/// How many values a line starting at year holds: to the end of its decade.
+int ValuesOnLine(int year) {
+    const int digit = std::abs(year) % 10;
+    if (year >= 0) {
+        return 10 - digit;
+    }
+    return digit == 0 ? 10 : digit;
+}
+
+QString ValueField(double value) {
+    return QString::number(static_cast<qint64>(std::nearbyint(value)))
+        .rightJustified(6, QLatin1Char(' '));
+}
+
+} // namespace
+
+int CountTucsonHeaderLines(const QStringList& lines) {
+    int count = 0;
+    while (count < lines.size() && count < MaxHeaderLines &&
+           (IsBlank(lines[count]) || !IsRingDataLine(lines[count]))) {
+        ++count;
+    }
+    return count < lines.size() ? count : 0;
+}
+
+bool IsTucsonChronology(const QStringList& lines) {
+    // Successive decade lines of one chronology are ten years apart. Columns 7-10 of
+    // ring-width lines hold the century (blanks and two digits), which may also step by ten
+    // once, so a pair counts only with a year of three or more digits, and otherwise a run of
+    // three lines is needed.
+    int run = 1;
+    for (int index = 0; index + 1 < lines.size(); ++index) {
+        const std::optional<TDecadeLine> line = ParseDecadeLine(lines[index]);
+        const std::optional<TDecadeLine> next =
+            line ? ParseDecadeLine(lines[index + 1]) : std::nullopt;
+        if (!next || next->Id != line->Id || next->Year != DecadeOf(line->Year) + 10) {
+            run = 1;
+            continue;
+        }
+        ++run;
+        const qsizetype digits = lines[index].mid(6, 4).trimmed().size();
+        if (digits >= 3 || run >= 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsTucsonChronology(const QString& fileName) {
+    QStringList lines;
+    return QFileInfo(fileName).isFile() && ReadTextLines(fileName, lines) &&
+           IsTucsonChronology(lines);
+}
+
+TReadResult ReadTucsonRingLines(const QStringList& lines, const QString& fileName,
+                                const TTucsonOptions& options, TRecordList& records,
+                                std::vector<TTucsonSeriesInfo>* series) {
+    const int headerLines = options.HeaderLines < 0
+                                ? CountTucsonHeaderLines(lines)
+                                : std::min<int>(options.HeaderLines, lines.size());
+    const QStringList header = lines.mid(0, std::min(headerLines, 3));
+    TRingFileReader reader(lines, fileName, headerLines);
+    TReadResult total;
+    total.FileName = fileName;
+    for (const TRingSeries& found : reader.ReadAll()) {
+        TReadResult one = found.Result;
+        auto record = std::make_unique<TRecord>();
+        if (one.Ok()) {
+            one = StoreRingSeries(found, *record);
+        }
+        if (one.Ok()) {
+            if (options.UseHeader && headerLines > 0) {
+                ApplyRingHeader(*record, header);
+            }
+            records.push_back(std::move(record));
+        }
+        if (series) {
+            series->push_back(
+                {found.Id, static_cast<int>(found.Values.size()), found.Precision1000, one});
+        }
+        MergeFailure(total, one);
+    }
+    return total;
+}
+
+TReadResult ReadTucsonRingFile(const QString& fileName, const TTucsonOptions& options,
+                               TRecordList& records, std::vector<TTucsonSeriesInfo>* series) {
+    QStringList lines;
+    const TReadResult loaded = LoadLines(fileName, lines);
+    if (!loaded.Ok()) {
+        return loaded;
+    }
+    return ReadTucsonRingLines(lines, fileName, options, records, series);
+}
+
+TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
+                           const TTucsonOptions& options, bool* precision1000) {
+    QStringList lines;
+    const TReadResult loaded = LoadLines(fileName, lines);
+    if (!loaded.Ok() || !record) {
+        return loaded.Ok() ? TReadResult::Failure(TucsonNoSuchSeries, fileName, 0,
+                                                  QStringLiteral("no record to read into"))
+                           : loaded;
+    }
+    const int headerLines = options.HeaderLines < 0
+                                ? CountTucsonHeaderLines(lines)
+                                : std::min<int>(options.HeaderLines, lines.size());
+    TRingFileReader reader(lines, fileName, headerLines);
+    std::vector<TRingSeries> all = reader.ReadAll();
+    if (index < 0 || static_cast<size_t>(index) >= all.size()) {
+        return TReadResult::Failure(TucsonNoSuchSeries, fileName, 0,
+                                    QStringLiteral("the file holds no series %1").arg(index));
+    }
+    const TRingSeries& found = all[static_cast<size_t>(index)];
+    if (precision1000) {
+        *precision1000 = found.Precision1000;
+    }
+    if (!found.Result.Ok()) {
+        return found.Result;
+    }
+    TReadResult result = StoreRingSeries(found, *record);
+    if (result.Ok() && options.UseHeader && headerLines > 0) {
+        ApplyRingHeader(*record, lines.mid(0, std::min(headerLines, 3)));
+    }
+    return result;
+}
+
+TReadResult ReadTucsonChronologyLines(const QStringList& lines, const QString& fileName,
+                                      bool useHeader, TRecordList& records) {
+    TChronologyReader reader(lines, fileName, useHeader);
+    TReadResult total;
+    total.FileName = fileName;
+    int index = 0;
+    while (true) {
+        auto record = std::make_unique<TRecord>();
+        TReadResult one;
+        if (!reader.ReadNext(index, *record, one)) {
+            break;
+        }
+        if (one.Ok()) {
+            records.push_back(std::move(record));
+        }
+        MergeFailure(total, one);
+    }
+    if (records.empty() && total.Ok()) {
+        return TReadResult::Failure(TucsonNoSuchSeries, fileName, 0,
+                                    QStringLiteral("no chronology in the file"));
+    }
+    return total;
+}
+
+TReadResult ReadTucsonChronologyFile(const QString& fileName, bool useHeader,
+                                     TRecordList& records) {
+    QStringList lines;
+    const TReadResult loaded = LoadLines(fileName, lines);
+    if (!loaded.Ok()) {
+        return loaded;
+    }
+    return ReadTucsonChronologyLines(lines, fileName, useHeader, records);
+}
+
+TReadResult ReadTucsonChronology(TRecord* record, const QString& fileName, int index,
+                                 bool useHeader) {
+    QStringList lines;
+    const TReadResult loaded = LoadLines(fileName, lines);
+    if (!loaded.Ok() || !record) {
+        return loaded.Ok() ? TReadResult::Failure(TucsonFileMissing, fileName, 0,
+                                                  QStringLiteral("no record to read into"))
+                           : loaded;
+    }
+    TChronologyReader reader(lines, fileName, useHeader);
+    int line = 0;
+    for (int number = 0;; ++number) {
+        record->ClearRings();
+        record->Header.clear();
+        TReadResult result;
+        if (!reader.ReadNext(line, *record, result)) {
+            return TReadResult::Failure(
+                TucsonFileMissing, fileName, 0,
+                QStringLiteral("the file holds no chronology %1").arg(index));
+        }
+        if (number == index) {
+            return result;
+        }
+    }
+}
+
+void WriteTucsonRecord(const TRecord& record, const QString& identifier, QStringList& lines) {
+    const QString id = IdField(identifier) + QLatin1Char(' ');
+    const QString marker = QStringLiteral("   999");
+    const int length = record.Length();
+    int year = record.Offset;
+    int index = 0;
+    while (true) {
+        QString line = id + YearField(year);
+        const int capacity = ValuesOnLine(year);
+        int written = 0;
+        for (; written < capacity && index < length; ++written, ++index) {
+            line += ValueField(record.Values[index]);
+        }
+        if (index >= length && written < capacity) {
+            lines.append(line + marker);
+            return;
+        }
+        lines.append(line);
+        year += written;
+    }
+}
+
+QString MakeTucsonId(const QString& abbreviation, qint64 number) {
+    QString digits = QString::number(number);
+    const qsizetype width = std::max<qsizetype>(digits.size(), 6 - abbreviation.size());
+    digits = digits.rightJustified(width, QLatin1Char('0'));
+    const QString id = abbreviation + digits;
+    return id.size() > 6 ? id.right(6) : id;
+}
+
+QStringList UniqueTucsonIds(const QStringList& wanted, QStringList* notes) {
+    QSet<QString> reserved;
+    for (const QString& id : wanted) {
+        reserved.insert(IdField(id));
+    }
+    QSet<QString> taken;
+    QStringList result;
+    for (const QString& original : wanted) {
+        QString id = IdField(original);
+        if (taken.contains(id)) {
+            const QString first = id;
+            for (int number = 1; taken.contains(id) || reserved.contains(id); ++number) {
+                const QString digits = QString::number(number);
+                id = first.left(6 - digits.size()) + digits;
+            }
+            if (notes) {
+                notes->append(QStringLiteral("%1 written as %2: %3 was already used")
+                                  .arg(original, id, first));
+            }
+        }
+        taken.insert(id);
+        result.append(id);
+    }
+    return result;
+}
