@@ -1,4 +1,11 @@
 #include "formats/R4_Files.h"
+#include "shell/R4_Text.h"
+
+namespace {
+
+constexpr int TextRingInserted = 7035;
+
+} // namespace
 
 QString FileProblemText(const QString& fileName, int line, const QString& message) {
     if (line > 0) {
@@ -19,4 +26,12 @@ TReadResult TReadResult::Failure(int code, const QString& fileName, int line,
     result.Line = line;
     result.Message = message;
     return result;
+}
+
+const QString& TRingInsertedText::Get() {
+    if (!Loaded) {
+        Text = LoadText(TextRingInserted);
+        Loaded = true;
+    }
+    return Text;
 }

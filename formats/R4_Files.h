@@ -30,6 +30,17 @@ QString FileProblemText(const QString& fileName, int line, const QString& messag
 
 using TRecordList = std::vector<std::unique_ptr<TRecord>>;
 
+/// The text "Ring inserted" that readers give a missing ring, looked up on first use only, so
+/// reading a file without missing rings never asks the language library.
+class TRingInsertedText {
+public:
+    const QString& Get();
+
+private:
+    QString Text;
+    bool Loaded = false;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Heidelberg files (*.fh, *.rh)
 

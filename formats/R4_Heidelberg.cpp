@@ -6,7 +6,6 @@
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
 #include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -14,8 +13,8 @@
 
 namespace {
 
-constexpr int RingInsertedText = 7035;
 constexpr int AbsentYear = -100000;
+constexpr int MaxYear = 1000000;
 
 bool StartsWithKey(QStringView line, QLatin1String key) {
     return line.startsWith(key, Qt::CaseInsensitive);
@@ -32,6 +31,14 @@ int IntOrZero(QStringView text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
+}
+
+/// A year of the header; one that is out of any range becomes the nearest bound, which the
+/// year check then refuses.
+int YearOrZero(QStringView text) {
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    return ok ? static_cast<int>(std::clamp<qlonglong>(value, -2 * MaxYear, 2 * MaxYear)) : 0;
 }
 
 /// Numbers per ring of a data layout; 0 for a layout this reader does not know.
@@ -119,8 +126,7 @@ struct TRingEntry {
 class TBlockReader {
 public:
     TBlockReader(const QStringList& lines, int begin, int end, const QString& fileName)
-        : Lines(lines), Begin(begin), End(end), FileName(fileName),
-          RingInserted(LoadText(RingInsertedText)) {}
+        : Lines(lines), Begin(begin), End(end), FileName(fileName) {}
 
     TReadResult Read(TRecord& record);
 
@@ -132,13 +138,14 @@ private:
     void ReadTreeData(int first);
     void ReadEntryData(int first, int numbersPerRing);
     TReadResult StoreRings(TRecord& record);
-    void SetYears(TRecord& record) const;
+    /// False when the years lie beyond what the program can show.
+    bool SetYears(TRecord& record) const;
 
     const QStringList& Lines;
     const int Begin;
     const int End;
     const QString& FileName;
-    const QString RingInserted;
+    TRingInsertedText RingInserted;
     TBlockHeader Header;
     std::vector<TRingEntry> Rings;
     QStringList Warnings;
@@ -161,11 +168,11 @@ std::optional<TReadResult> TBlockReader::ReadHeaderLine(const QString& line, int
     } else if (StartsWithKey(line, QLatin1String("WALDKANTE="))) {
         record.Waldkante = valueOf(QLatin1String("WALDKANTE=")).toString();
     } else if (StartsWithKey(line, QLatin1String("DATEENDREL="))) {
-        Header.EndYearRel = IntOrZero(valueOf(QLatin1String("DATEENDREL=")));
+        Header.EndYearRel = YearOrZero(valueOf(QLatin1String("DATEENDREL=")));
     } else if (StartsWithKey(line, QLatin1String("DATEEND="))) {
-        Header.EndYear = IntOrZero(valueOf(QLatin1String("DATEEND=")));
+        Header.EndYear = YearOrZero(valueOf(QLatin1String("DATEEND=")));
     } else if (StartsWithKey(line, QLatin1String("DATEBEGIN="))) {
-        Header.BeginYear = IntOrZero(valueOf(QLatin1String("DATEBEGIN=")));
+        Header.BeginYear = YearOrZero(valueOf(QLatin1String("DATEBEGIN=")));
     } else if (StartsWithKey(line, QLatin1String("FIRSTVALIDRING="))) {
         record.FirstValidRing = IntOrZero(valueOf(QLatin1String("FIRSTVALIDRING=")));
     } else if (StartsWithKey(line, QLatin1String("LASTVALIDRING="))) {
@@ -267,7 +274,7 @@ TReadResult TBlockReader::StoreRings(TRecord& record) {
     for (TRingEntry& ring : Rings) {
         const double value = ring.Value * Header.UnitFactor;
         if (value == missing && ring.Info.isEmpty()) {
-            ring.Info = RingInserted;
+            ring.Info = RingInserted.Get();
         }
         try {
             record.AppendRing(value, value, ring.Info, ring.Depth, ring.Increasing);
@@ -279,7 +286,7 @@ TReadResult TBlockReader::StoreRings(TRecord& record) {
     return TReadResult();
 }
 
-void TBlockReader::SetYears(TRecord& record) const {
+bool TBlockReader::SetYears(TRecord& record) const {
     const int length = record.Length();
     int endYear = AbsentYear;
     if (Header.EndYearRel != AbsentYear) {
@@ -288,17 +295,24 @@ void TBlockReader::SetYears(TRecord& record) const {
     if (Header.EndYear != AbsentYear) {
         endYear = Header.EndYear;
     }
+    int firstYear = 0;
     if (endYear != AbsentYear) {
-        record.SetOffset(endYear - length + 1);
-        if (!Settings().UseYearZero && endYear <= -1) {
-            record.SetOffset(record.Offset + 1);
-        }
+        firstYear = endYear - length + 1;
     } else if (Header.BeginYear != AbsentYear) {
-        record.SetOffset(Header.BeginYear);
-        if (!Settings().UseYearZero && Header.BeginYear <= -1) {
-            record.SetOffset(record.Offset + 1);
-        }
+        firstYear = Header.BeginYear;
+        endYear = firstYear + length - 1;
+    } else {
+        return true;
     }
+    if (std::abs(endYear) > MaxYear || std::abs(firstYear) > MaxYear) {
+        return false;
+    }
+    // Without a year zero the file's year -1 is the year before 1, internally year 0.
+    if (!Settings().UseYearZero && endYear <= -1) {
+        ++firstYear;
+    }
+    record.SetOffset(firstYear);
+    return true;
 }
 
 TReadResult TBlockReader::Read(TRecord& record) {
@@ -336,7 +350,10 @@ TReadResult TBlockReader::Read(TRecord& record) {
     UpdateStatistics(record);
     const bool deep = UpdateSignatures(record);
     record.Chrono = deep || (numbersPerRing > 1 && Header.ChronoFormat);
-    SetYears(record);
+    if (!SetYears(record)) {
+        record.ClearRings();
+        return Fail(FHBadValue, Begin, QStringLiteral("the years lie out of range"));
+    }
     bool lengthOk = false;
     const int length = Header.LengthText.trimmed().toInt(&lengthOk);
     if (lengthOk && length != record.Length()) {
@@ -378,16 +395,23 @@ TReadResult LoadLines(const QString& fileName, QStringList& lines) {
     return TReadResult();
 }
 
+/// A number right-aligned in its field; one that fills the field gets a blank in front, so it
+/// never runs into the number before it.
+QString Justified(const QString& text, int width) {
+    return text.size() >= width ? QLatin1Char(' ') + text
+                                : text.rightJustified(width, QLatin1Char(' '));
+}
+
 QString FieldText(const TRecord& record, int index, int width, bool markSignature) {
     QString text = QString::number(static_cast<qint64>(std::nearbyint(record.Values[index])));
     if (markSignature && record.Signatures[index] >= Settings().StatisticsWeiserMinPercent) {
         text.prepend(QLatin1Char('*'));
     }
-    return text.rightJustified(width, QLatin1Char(' '));
+    return Justified(text, width);
 }
 
 QString NumberField(qint64 number, int width) {
-    return QString::number(number).rightJustified(width, QLatin1Char(' '));
+    return Justified(QString::number(number), width);
 }
 
 bool HasRingInfo(const TRecord& record) {

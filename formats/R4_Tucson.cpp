@@ -5,7 +5,6 @@
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
 #include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -14,7 +13,6 @@
 
 namespace {
 
-constexpr int RingInsertedText = 7035;
 constexpr int MaxHeaderLines = 20;
 constexpr int EmptyIndex = 9990;
 
@@ -259,9 +257,9 @@ void ApplyRingHeader(TRecord& record, const QStringList& header) {
     }
 }
 
-TReadResult StoreRingSeries(const TRingSeries& series, TRecord& record) {
+TReadResult StoreRingSeries(const TRingSeries& series, TRecord& record,
+                            TRingInsertedText& ringInserted) {
     const double missing = Settings().MissingRingValue;
-    const QString ringInserted = LoadText(RingInsertedText);
     record.ClearRings();
     record.Keycode = series.Id;
     record.ReserveRings(static_cast<int>(series.Values.size()));
@@ -269,7 +267,7 @@ TReadResult StoreRingSeries(const TRingSeries& series, TRecord& record) {
         try {
             // Below 1 (including -1) is a missing ring, so later years keep their places.
             if (value.Number < 1) {
-                record.AppendRing(missing, missing, ringInserted);
+                record.AppendRing(missing, missing, ringInserted.Get());
             } else {
                 const double width = series.Precision1000 ? value.Number / 10.0 : value.Number;
                 record.AppendRing(width, width);
@@ -375,8 +373,7 @@ TChronologyEntry EntryOf(QStringView line, int j) {
 class TChronologyReader {
 public:
     TChronologyReader(const QStringList& lines, const QString& fileName, bool useHeader)
-        : Lines(lines), FileName(fileName), UseHeader(useHeader),
-          RingInserted(LoadText(RingInsertedText)) {
+        : Lines(lines), FileName(fileName), UseHeader(useHeader) {
         const int mean = Settings().TucsonMeanValue;
         Scale = (mean > 0 ? mean : 1000) / 1000.0;
     }
@@ -391,7 +388,7 @@ private:
     const QStringList& Lines;
     const QString& FileName;
     const bool UseHeader;
-    const QString RingInserted;
+    TRingInsertedText RingInserted;
     double Scale = 0.1;
 };
 
@@ -444,8 +441,8 @@ TReadResult TChronologyReader::ReadDecades(int& index, TRecord& record) {
             const bool missing = entry.Index <= 0;
             const double value = missing ? Settings().MissingRingValue : entry.Index * Scale;
             try {
-                record.AppendRing(value, value, missing ? RingInserted : QString(), entry.Depth,
-                                  entry.Depth / 2);
+                record.AppendRing(value, value, missing ? RingInserted.Get() : QString(),
+                                  entry.Depth, entry.Depth / 2);
             } catch (const ERangeError&) {
                 return TReadResult::Failure(TucsonBadValue, FileName, index + 1,
                                             QStringLiteral("value or depth out of range"));
@@ -502,9 +499,11 @@ int ValuesOnLine(int year) {
     return digit == 0 ? 10 : digit;
 }
 
+/// A value right-aligned in 6 characters; 100000 fills the field and gets a blank in front,
+/// so it never runs into the value before it.
 QString ValueField(double value) {
-    return QString::number(static_cast<qint64>(std::nearbyint(value)))
-        .rightJustified(6, QLatin1Char(' '));
+    const QString text = QString::number(static_cast<qint64>(std::nearbyint(value)));
+    return text.size() >= 6 ? QLatin1Char(' ') + text : text.rightJustified(6, QLatin1Char(' '));
 }
 
 } // namespace
@@ -557,11 +556,12 @@ TReadResult ReadTucsonRingLines(const QStringList& lines, const QString& fileNam
     TRingFileReader reader(lines, fileName, headerLines);
     TReadResult total;
     total.FileName = fileName;
+    TRingInsertedText ringInserted;
     for (const TRingSeries& found : reader.ReadAll()) {
         TReadResult one = found.Result;
         auto record = std::make_unique<TRecord>();
         if (one.Ok()) {
-            one = StoreRingSeries(found, *record);
+            one = StoreRingSeries(found, *record, ringInserted);
         }
         if (one.Ok()) {
             if (options.UseHeader && headerLines > 0) {
@@ -613,7 +613,8 @@ TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
     if (!found.Result.Ok()) {
         return found.Result;
     }
-    TReadResult result = StoreRingSeries(found, *record);
+    TRingInsertedText ringInserted;
+    TReadResult result = StoreRingSeries(found, *record, ringInserted);
     if (result.Ok() && options.UseHeader && headerLines > 0) {
         ApplyRingHeader(*record, lines.mid(0, std::min(headerLines, 3)));
     }
