@@ -1,5 +1,8 @@
 #include "formats/R4_Files.h"
+#include "formats/R4_TextFile.h"
 #include "shell/R4_Text.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -34,4 +37,52 @@ const QString& TRingInsertedText::Get() {
         Loaded = true;
     }
     return Text;
+}
+
+TRecordFileKind DetectRecordFile(const QStringList& lines) {
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty()) {
+            continue;
+        }
+        if (line.startsWith(QLatin1String("HEADER:"), Qt::CaseInsensitive)) {
+            return TRecordFileKind::Heidelberg;
+        }
+        break;
+    }
+    if (IsTucsonChronology(lines)) {
+        return TRecordFileKind::TucsonChronology;
+    }
+    for (const QString& line : lines) {
+        if (IsTucsonRingLine(line)) {
+            return TRecordFileKind::TucsonRings;
+        }
+    }
+    return TRecordFileKind::Unknown;
+}
+
+TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecordFileKind* kind) {
+    QStringList lines;
+    QString error;
+    if (!QFileInfo(fileName).isFile()) {
+        return TReadResult::Failure(1, fileName, 0, QStringLiteral("the file does not exist"));
+    }
+    if (!ReadTextLines(fileName, lines, &error)) {
+        return TReadResult::Failure(1, fileName, 0, error);
+    }
+    const TRecordFileKind found = DetectRecordFile(lines);
+    if (kind) {
+        *kind = found;
+    }
+    switch (found) {
+    case TRecordFileKind::Heidelberg:
+        return ReadHeidelbergLines(lines, fileName, records);
+    case TRecordFileKind::TucsonChronology:
+        return ReadTucsonChronologyLines(lines, fileName, true, records);
+    case TRecordFileKind::TucsonRings:
+        return ReadTucsonRingLines(lines, fileName, TTucsonOptions(), records);
+    case TRecordFileKind::Unknown:
+        break;
+    }
+    return TReadResult::Failure(2, fileName, 0,
+                                QStringLiteral("neither a Heidelberg nor a Tucson file"));
 }

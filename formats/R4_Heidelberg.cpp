@@ -692,3 +692,14 @@ void WriteHeidelbergRecord(const TRecord* record, QStringList* lines, bool chron
     lines->append(asChrono ? QStringLiteral("DATA:Chrono") : QStringLiteral("DATA:Tree"));
     WriteDataBlock(*record, *lines, asChrono, false, asChrono ? 5 : 6, addRingInfo);
 }
+
+QStringList HeidelbergExportLines(const TProject& project, bool all, bool chronosAsChronos,
+                                  bool addRingInfo, const QStringList* keyFieldNames) {
+    std::vector<TRecord*> records;
+    project.CollectSelected(&records, all);
+    QStringList lines;
+    for (const TRecord* record : records) {
+        WriteHeidelbergRecord(record, &lines, chronosAsChronos, addRingInfo, keyFieldNames);
+    }
+    return lines;
+}

@@ -1,4 +1,5 @@
 #include "formats/R4_Import.h"
+#include "analysis/R4_Means.h"
 #include "model/R4_Objects.h"
 #include "shell/R4_Text.h"
 
@@ -81,6 +82,14 @@ bool TRecordImport::Add(std::unique_ptr<TRecord> record) {
 int TRecordImport::Finish() {
     if (Added > 0) {
         Project.Modified = true;
+    }
+    for (TGroup* root : TouchedRoots) {
+        try {
+            RebuildMeans(Project, root, true);
+        } catch (const ERangeError&) {
+            // A depth beyond the ring lists' range leaves that mean value empty; the imported
+            // records themselves stay.
+        }
     }
     return Added;
 }

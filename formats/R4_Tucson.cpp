@@ -81,7 +81,7 @@ template <typename Visit> void ForEachToken(QStringView text, Visit visit) {
     }
 }
 
-bool IsRingDataLine(QStringView line) {
+bool IsRingLine(QStringView line) {
     const TRingLine fields = SplitRingLine(line);
     if (!fields.HasYear || fields.Id.isEmpty()) {
         return false;
@@ -508,10 +508,14 @@ QString ValueField(double value) {
 
 } // namespace
 
+bool IsTucsonRingLine(QStringView line) {
+    return IsRingLine(line);
+}
+
 int CountTucsonHeaderLines(const QStringList& lines) {
     int count = 0;
     while (count < lines.size() && count < MaxHeaderLines &&
-           (IsBlank(lines[count]) || !IsRingDataLine(lines[count]))) {
+           (IsBlank(lines[count]) || !IsRingLine(lines[count]))) {
         ++count;
     }
     return count < lines.size() ? count : 0;
@@ -735,4 +739,21 @@ QStringList UniqueTucsonIds(const QStringList& wanted, QStringList* notes) {
         result.append(id);
     }
     return result;
+}
+
+QStringList TucsonExportLines(const TProject& project, bool all, bool generateIds,
+                              const QString& abbreviation, qint64 firstNumber, QStringList* notes) {
+    std::vector<TRecord*> records;
+    project.CollectSelected(&records, all);
+    QStringList wanted;
+    qint64 number = firstNumber;
+    for (const TRecord* record : records) {
+        wanted.append(generateIds ? MakeTucsonId(abbreviation, number++) : record->Keycode);
+    }
+    const QStringList ids = UniqueTucsonIds(wanted, notes);
+    QStringList lines;
+    for (size_t i = 0; i < records.size(); ++i) {
+        WriteTucsonRecord(*records[i], ids[static_cast<qsizetype>(i)], lines);
+    }
+    return lines;
 }

@@ -107,4 +107,19 @@ TEST_F(ImportTest, NewGroupForImportedRecords) {
     EXPECT_EQ(import.TouchedRootGroups()[0], active);
 }
 
+TEST_F(ImportTest, FinishRebuildsTheMeanValueOfTheTargetTree) {
+    TGroup* group = project->ActiveGroup;
+    group->HasMeanValue = true;
+    project->Records.front()->Checked = true;
+    TFixedImportAnswers answers(TDuplicateAnswer::LoadAnyway);
+    TRecordImport import(*project, answers);
+    auto record = Record(QStringLiteral("B"));
+    record->Checked = true;
+    record->Values.Set(0, 300);
+    import.Add(std::move(record));
+    import.Finish();
+    ASSERT_EQ(group->MeanValue->Length(), 1);
+    EXPECT_EQ(group->MeanValue->Values[0], 200);
+}
+
 } // namespace
