@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -48,8 +49,12 @@ struct TToken {
     bool IsNumber = false;
 };
 
+bool IsAsciiDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
 /// Splits the value part into numbers (with an optional leading "-"), words and single other
-/// characters, so "200-9999" gives 200 and -9999.
+/// characters, so "200-9999" gives 200 and -9999. A number too large for an int is not one.
 template <typename Visit> void ForEachToken(QStringView text, Visit visit) {
     qsizetype i = 0;
     const qsizetype size = text.size();
@@ -59,15 +64,18 @@ template <typename Visit> void ForEachToken(QStringView text, Visit visit) {
             ++i;
             continue;
         }
-        qsizetype start = i;
-        const bool negative = c == QLatin1Char('-') && i + 1 < size && text[i + 1].isDigit();
-        if (c.isDigit() || negative) {
-            i += negative ? 2 : 1;
-            while (i < size && text[i].isDigit()) {
-                ++i;
+        const bool negative = c == QLatin1Char('-') && i + 1 < size && IsAsciiDigit(text[i + 1]);
+        if (IsAsciiDigit(c) || negative) {
+            i += negative ? 1 : 0;
+            qint64 number = 0;
+            for (; i < size && IsAsciiDigit(text[i]); ++i) {
+                // Past the int range the digits are still read, but the number is not kept.
+                number =
+                    std::min<qint64>(number * 10 + (text[i].unicode() - u'0'), qint64(INT_MAX) + 1);
             }
             TToken token;
-            token.Number = text.mid(start, i - start).toInt(&token.IsNumber);
+            token.IsNumber = number <= INT_MAX;
+            token.Number = token.IsNumber ? static_cast<int>(negative ? -number : number) : 0;
             visit(token);
         } else if (c.isLetter()) {
             while (i < size && text[i].isLetterOrNumber()) {
@@ -127,6 +135,7 @@ private:
     const QStringList& Lines;
     const QString& FileName;
     const int HeaderLines;
+    std::vector<TToken> Tokens; ///< the tokens of the line being read, kept to save allocations
 };
 
 /// Whether a 999 that is the last token of line index ends the series: it does unless the next
@@ -169,7 +178,8 @@ TRingSeries TRingFileReader::ReadSeries(int& index) {
             index = SkipRun(index, first.Id);
             return series;
         }
-        std::vector<TToken> tokens;
+        std::vector<TToken>& tokens = Tokens;
+        tokens.clear();
         ForEachToken(fields.Values, [&tokens](const TToken& token) { tokens.push_back(token); });
         int valueCount = 0;
         for (size_t t = 0; t < tokens.size() && !series.HasMarker; ++t) {
