@@ -1,11 +1,9 @@
-// r4tool info FILE...: one line per record of each project file.
+// r4tool info FILE...: one line per record of each project, Heidelberg or Tucson file.
 #include "cli/R4_ToolInfo.h"
 
 #include "cli/R4_ToolCommands.h"
+#include "cli/R4_ToolLoad.h"
 #include "model/R4_Objects.h"
-#include "model/R4_ProjectFile.h"
-
-#include <QFile>
 
 void PrintRecordInfoHeader(QTextStream& out) {
     out << "#group path\tindex\tkeycode\tfirst year\tlast year\tlength\tmean\n";
@@ -33,23 +31,23 @@ QString GroupPath(const TGroup* group) {
 
 namespace {
 
-/// Prints the records of one project file; false (with a message) when it cannot be read.
-bool PrintProjectFile(const QString& fileName, QTextStream& out, QTextStream& err) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "r4tool info: " << fileName << ": cannot open: " << file.errorString() << '\n';
-        return false;
-    }
+/// Prints the records of one project, Heidelberg or Tucson file; false (with a message for
+/// each problem) when it cannot be read whole.
+bool PrintFile(const QString& fileName, QTextStream& out, QTextStream& err) {
     TProject project;
-    if (ReadProject(project, file) != LoadOk) {
-        err << "r4tool info: " << fileName << ": not a readable project file\n";
+    QString problems;
+    const bool read = LoadRecordsFile(fileName, project, problems);
+    for (const QString& problem : problems.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        err << "r4tool info: " << problem << '\n';
+    }
+    if (!read) {
         return false;
     }
     for (size_t i = 0; i < project.Records.size(); ++i) {
         TRecord& record = *project.Records[i];
         PrintRecordInfo(out, GroupPath(record.Owner), static_cast<int>(i), record);
     }
-    return true;
+    return problems.isEmpty();
 }
 
 } // namespace
@@ -65,7 +63,7 @@ int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         if (arguments.size() > 1) {
             out << "# " << fileName << '\n';
         }
-        allRead = PrintProjectFile(fileName, out, err) && allRead;
+        allRead = PrintFile(fileName, out, err) && allRead;
     }
     out.flush();
     return allRead ? 0 : 1;

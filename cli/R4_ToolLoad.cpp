@@ -1,16 +1,51 @@
 #include "cli/R4_ToolLoad.h"
 
+#include "formats/R4_Files.h"
+#include "formats/R4_Import.h"
 #include "model/R4_Objects.h"
 #include "model/R4_ProjectFile.h"
 
 #include <QFile>
 
+namespace {
+
+/// Project files are XML: their first character that is not blank is "<".
+bool LooksLikeXml(QFile& file) {
+    const QByteArray start = file.peek(512).trimmed();
+    return start.startsWith('<') || start.startsWith("\xEF\xBB\xBF<");
+}
+
+/// The records of a Heidelberg or Tucson file into the project's active group.
+bool LoadExchangeFile(const QString& fileName, TProject& project, QString& error) {
+    TRecordList records;
+    const TReadResult result = ReadRecordFile(fileName, records);
+    if (records.empty()) {
+        error = result.Text();
+        return false;
+    }
+    error = result.Warnings.join(QLatin1Char('\n'));
+    TFixedImportAnswers keepAll(TDuplicateAnswer::LoadAnyway);
+    TRecordImport import(project, keepAll);
+    for (auto& record : records) {
+        import.Add(std::move(record));
+    }
+    import.Finish();
+    return true;
+}
+
+} // namespace
+
 bool LoadRecordsFile(const QString& fileName, TProject& project, QString& error) {
+    error.clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         error =
             QStringLiteral("cannot open ") + fileName + QStringLiteral(": ") + file.errorString();
         return false;
+    }
+    if (!LooksLikeXml(file)) {
+        file.close();
+        return LoadExchangeFile(fileName, project, error);
     }
     if (ReadProject(project, file) != LoadOk) {
         error = fileName + QStringLiteral(" is not a readable project file");

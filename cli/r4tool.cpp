@@ -13,11 +13,17 @@ int RunScan(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunSync(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunChron(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunDemo(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunConvert(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = {
         {"text", "text N [--language 1|2|3]  print text number N of a language", RunText},
-        {"info", "info FILE...  one line per record of each project file", RunInfo},
+        {"info", "info FILE...  one line per record of each project, Heidelberg or Tucson file",
+         RunInfo},
+        {"convert",
+         "convert IN OUT [--to heidelberg|tucson|project]  a project, Heidelberg or Tucson file "
+         "as another of these",
+         RunConvert},
         {"render",
          "render FILE --graph yt|stacked|bar [--sample SEL --reference SEL] [--years A:B] "
          "[--size WxH] --out OUT.svg|.png|.pdf  draw a graph of a project file",

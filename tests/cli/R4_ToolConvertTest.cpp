@@ -1,0 +1,97 @@
+// r4tool info and convert on exchange files, run as the program itself.
+#include "formats/R4_Files.h"
+#include "model/R4_Objects.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString SharedData = QStringLiteral(ROVA_SHARED_DATA);
+
+struct TRun {
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+TRun RunTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(ROVA_BIN_DIR "/r4tool"), arguments);
+    TRun run;
+    if (tool.waitForFinished(120000)) {
+        run.Status = tool.exitCode();
+    }
+    run.Out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.Err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
+}
+
+TEST(ToolConvertTest, InfoOnExchangeFiles) {
+    if (!QDir(SharedData).exists()) {
+        GTEST_SKIP() << "no shared data folder";
+    }
+    const TRun set01 =
+        RunTool({QStringLiteral("info"), SharedData + QLatin1String("/heidelberg/SET01.FH")});
+    EXPECT_EQ(set01.Status, 0) << set01.Err.toStdString();
+    EXPECT_EQ(set01.Out.count(QLatin1Char('\n')), 17); // the column line and 16 records
+    EXPECT_TRUE(set01.Out.contains(QLatin1String("\t0\t271017\t-168\t-66\t103\t")));
+
+    const QString broken = SharedData + QLatin1String("/tucson/cana326_error.rwl");
+    const TRun cana = RunTool({QStringLiteral("info"), broken});
+    EXPECT_EQ(cana.Status, 1);
+    EXPECT_TRUE(cana.Err.contains(broken + QLatin1String(", line 3118"))) << cana.Err.toStdString();
+    EXPECT_EQ(cana.Out.count(QLatin1Char('\n')), 220);
+
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("note.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("just some words\n");
+    file.close();
+    const TRun unknown = RunTool({QStringLiteral("info"), text});
+    EXPECT_EQ(unknown.Status, 1);
+    EXPECT_EQ(unknown.Err.count(QLatin1Char('\n')), 1);
+    EXPECT_TRUE(unknown.Err.contains(text));
+}
+
+TEST(ToolConvertTest, ExchangeFileThroughProjectFileAndBack) {
+    if (!QDir(SharedData).exists()) {
+        GTEST_SKIP() << "no shared data folder";
+    }
+    QTemporaryDir folder;
+    const QString project = folder.filePath(QStringLiteral("p.r4p"));
+    struct TCase {
+        const char* File;
+        const char* Back;
+    };
+    for (const TCase& one :
+         {TCase{"/heidelberg/SET01CHR.FH", "back.fh"}, TCase{"/tucson/ca533.rwl", "back.rwl"}}) {
+        SCOPED_TRACE(one.File);
+        const QString input = SharedData + QLatin1String(one.File);
+        const TRun toProject = RunTool({QStringLiteral("convert"), input, project});
+        ASSERT_EQ(toProject.Status, 0) << toProject.Err.toStdString();
+        const QString back = folder.filePath(QLatin1String(one.Back));
+        const TRun toExchange = RunTool({QStringLiteral("convert"), project, back});
+        ASSERT_EQ(toExchange.Status, 0) << toExchange.Err.toStdString();
+        TRecordList original;
+        TRecordList again;
+        ASSERT_TRUE(ReadRecordFile(input, original).Ok());
+        ASSERT_TRUE(ReadRecordFile(back, again).Ok());
+        ASSERT_EQ(again.size(), original.size());
+        for (size_t i = 0; i < original.size(); ++i) {
+            EXPECT_EQ(again[i]->Offset, original[i]->Offset);
+            EXPECT_EQ(again[i]->Values.items(), original[i]->Values.items());
+            EXPECT_EQ(again[i]->Depths.items(), original[i]->Depths.items());
+        }
+    }
+    const TRun missing =
+        RunTool({QStringLiteral("convert"), folder.filePath(QStringLiteral("none.fh")),
+                 folder.filePath(QStringLiteral("out.rwl"))});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Err.count(QLatin1Char('\n')), 1);
+}
+
+} // namespace
