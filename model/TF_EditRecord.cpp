@@ -1,0 +1,469 @@
+#include "model/TF_EditRecord.h"
+
+#include "model/R4_Objects.h"
+#include "shell/R4_Text.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Texts by number.
+constexpr int TextOk = 2000;
+constexpr int TextCancel = 2001;
+constexpr int TextEdit = 7000;
+constexpr int TextRequiredFields = 7001;
+constexpr int TextAdditionalFields = 7002;
+constexpr int TextField = 7003;
+constexpr int TextValue = 7004;
+constexpr int TextHeaderPage = 7005;
+constexpr int TextDataPage = 7006;
+constexpr int TextEditHeader = 7007;
+constexpr int TextApply = 7009;
+constexpr int TextRestore = 7010;
+constexpr int TextInsert = 7011;
+constexpr int TextDelete = 7012;
+constexpr int TextAuto = 7013;
+constexpr int TextDefinitionsPage = 7014;
+constexpr int TextApplyDefinitions = 7015;
+constexpr int TextQuality = 7017;
+constexpr int TextEditDefinitions = 7023;
+
+enum TPage { PageHeader, PageData, PageDefinitions };
+
+/// Tree item data: which row of the editor an item shows.
+constexpr int RowRole = Qt::UserRole;
+constexpr int KeyFieldRole = Qt::UserRole + 1;
+
+} // namespace
+
+/// The ring grid over the editor's cell texts.
+class TRingGridModel : public QAbstractTableModel {
+public:
+    explicit TRingGridModel(TRecordEditor& editor, QObject* parent)
+        : QAbstractTableModel(parent), Editor(editor) {}
+
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(Editor.Rows.size());
+    }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : RingColumnCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) {
+            return {};
+        }
+        return Editor.Rows[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::EditRole) {
+            return false;
+        }
+        Editor.SetCell(index.row(), index.column(), value.toString());
+        emit dataChanged(index, index);
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (index.column() != ColumnSignature) {
+            flags |= Qt::ItemIsEditable;
+        }
+        return flags;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole) {
+            return {};
+        }
+        if (orientation == Qt::Vertical) {
+            return Editor.RowHeading(section);
+        }
+        static const char* const titles[RingColumnCount] = {
+            "Value", "Ratio", "Depth", "Increasing", "Information", "Signature", "Raw value"};
+        return QString::fromLatin1(titles[section]);
+    }
+
+private:
+    TRecordEditor& Editor;
+};
+
+namespace {
+
+/// Choice lists of the property tree: keycodes of the project, FALSE/TRUE for Pith, the
+/// (not yet loaded) vocabularies for the other choice fields.
+class TPropertyDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        const auto kind = static_cast<TPropertyKind>(index.data(KeyFieldRole + 1).toInt());
+        if (index.column() != 1 || kind != TPropertyKind::Choice) {
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        }
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(Choices(index));
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            combo->setCurrentText(index.data(Qt::EditRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    static QStringList Choices(const QModelIndex& index) {
+        const bool keyField = index.data(KeyFieldRole).toBool();
+        const int row = index.data(RowRole).toInt();
+        if (keyField) {
+            return {};
+        }
+        if (row == static_cast<int>(TRequiredField::Pith)) {
+            return {QStringLiteral("FALSE"), QStringLiteral("TRUE")};
+        }
+        QStringList keycodes;
+        if (row == static_cast<int>(TRequiredField::Keycode) && CurrentProject()) {
+            for (const auto& record : CurrentProject()->Records) {
+                keycodes.append(record->Keycode);
+            }
+        }
+        return keycodes;
+    }
+};
+
+QPushButton* AddButton(QHBoxLayout* bar, std::vector<QPushButton*>* into = nullptr) {
+    auto* button = new QPushButton;
+    bar->addWidget(button);
+    if (into) {
+        into->push_back(button);
+    }
+    return button;
+}
+
+} // namespace
+
+TF_EditRecord::TF_EditRecord(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), Pages(new QTabWidget(this)),
+      PropertyTree(new QTreeWidget), E_FreeHeader(new QPlainTextEdit), CB_Quality(new QComboBox),
+      CB_AutoHeader(new QCheckBox), CB_AutoData(new QCheckBox), Grid(new QTableView) {
+    setSizeGripEnabled(true);
+    // Header page.
+    auto* header = new QWidget;
+    auto* headerLayout = new QVBoxLayout(header);
+    PropertyTree->setColumnCount(2);
+    PropertyTree->setItemDelegate(new TPropertyDelegate(PropertyTree));
+    PropertyTree->setEditTriggers(QAbstractItemView::CurrentChanged |
+                                  QAbstractItemView::SelectedClicked);
+    headerLayout->addWidget(PropertyTree, 3);
+    headerLayout->addWidget(E_FreeHeader, 1);
+    auto* headerBar = new QHBoxLayout;
+    headerBar->addWidget(CB_AutoHeader);
+    for (int quality = 1; quality <= 9; ++quality) {
+        CB_Quality->addItem(QString::number(quality));
+    }
+    headerBar->addWidget(new QLabel(QStringLiteral("Q")));
+    headerBar->addWidget(CB_Quality);
+    auto* applyDefinitions = AddButton(headerBar);
+    applyDefinitions->setObjectName(QStringLiteral("applyDefinitions"));
+    applyDefinitions->setEnabled(false); // the header definitions are not built yet
+    AddButton(headerBar, &ApplyButtons);
+    AddButton(headerBar, &RestoreButtons);
+    headerLayout->addLayout(headerBar);
+    // Data page.
+    auto* data = new QWidget;
+    auto* dataLayout = new QVBoxLayout(data);
+    GridModel = new TRingGridModel(Editor, this);
+    Grid->setModel(GridModel);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dataLayout->addWidget(Grid);
+    auto* dataBar = new QHBoxLayout;
+    dataBar->addWidget(CB_AutoData);
+    B_Insert = AddButton(dataBar);
+    B_Delete = AddButton(dataBar);
+    AddButton(dataBar, &ApplyButtons);
+    AddButton(dataBar, &RestoreButtons);
+    dataLayout->addLayout(dataBar);
+    // Header definitions page.
+    auto* definitions = new QLabel;
+    definitions->setEnabled(false);
+    Pages->addTab(header, QString());
+    Pages->addTab(data, QString());
+    Pages->addTab(definitions, QString());
+    // OK and Cancel.
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Pages);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    B_Ok = AddButton(bottom);
+    B_Cancel = AddButton(bottom);
+    layout->addLayout(bottom);
+    B_Ok->setDefault(true);
+
+    connect(B_Ok, &QPushButton::clicked, this, &TF_EditRecord::accept);
+    connect(B_Cancel, &QPushButton::clicked, this, &TF_EditRecord::reject);
+    for (QPushButton* button : ApplyButtons) {
+        connect(button, &QPushButton::clicked, this, &TF_EditRecord::B_ApplyClick);
+    }
+    for (QPushButton* button : RestoreButtons) {
+        connect(button, &QPushButton::clicked, this, &TF_EditRecord::B_RestoreClick);
+    }
+    connect(B_Insert, &QPushButton::clicked, this, &TF_EditRecord::B_InsertClick);
+    connect(B_Delete, &QPushButton::clicked, this, &TF_EditRecord::B_DeleteClick);
+    connect(CB_AutoHeader, &QCheckBox::clicked, this, &TF_EditRecord::CB_AutoClick);
+    connect(CB_AutoData, &QCheckBox::clicked, this, &TF_EditRecord::CB_AutoClick);
+    connect(PropertyTree, &QTreeWidget::itemChanged, this, &TF_EditRecord::TreeItemChanged);
+    connect(CB_Quality, &QComboBox::activated, this, [this] { AfterEdit(); });
+    connect(Grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TF_EditRecord::GridSelectionChanged);
+    connect(GridModel, &QAbstractItemModel::dataChanged, this, [this] { emit Applied(); });
+    connect(Pages, &QTabWidget::currentChanged, this, &TF_EditRecord::PageChanged);
+    // Insert and Delete act on rings while the grid itself, not a cell editor, has the focus.
+    auto* insertKey = new QShortcut(QKeySequence(Qt::Key_Insert), Grid);
+    insertKey->setContext(Qt::WidgetShortcut);
+    connect(insertKey, &QShortcut::activated, this, &TF_EditRecord::B_InsertClick);
+    auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), Grid);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, &TF_EditRecord::B_DeleteClick);
+}
+
+TF_EditRecord::~TF_EditRecord() = default;
+
+void TF_EditRecord::ApplyTexts() {
+    Pages->setTabText(PageHeader, LoadText(TextHeaderPage));
+    Pages->setTabText(PageData, LoadText(TextDataPage));
+    Pages->setTabText(PageDefinitions, LoadText(TextDefinitionsPage));
+    PropertyTree->setHeaderLabels({LoadText(TextField), LoadText(TextValue)});
+    for (QPushButton* button : ApplyButtons) {
+        button->setText(LoadText(TextApply));
+    }
+    for (QPushButton* button : RestoreButtons) {
+        button->setText(LoadText(TextRestore));
+    }
+    B_Insert->setText(LoadText(TextInsert));
+    B_Insert->setToolTip(QStringLiteral("Insert a ring before the current selection."));
+    B_Delete->setText(LoadText(TextDelete));
+    B_Delete->setToolTip(QStringLiteral("Deletes the currently selected rings"));
+    CB_AutoHeader->setText(LoadText(TextAuto));
+    CB_AutoData->setText(LoadText(TextAuto));
+    CB_Quality->setToolTip(LoadText(TextQuality));
+    findChild<QPushButton*>(QStringLiteral("applyDefinitions"))
+        ->setText(LoadText(TextApplyDefinitions));
+    B_Ok->setText(LoadText(TextOk));
+    B_Cancel->setText(LoadText(TextCancel));
+}
+
+int TF_EditRecord::Execute(TRecord* working, TRecord* target, int mode,
+                           const std::vector<TEditorKeyField>& keyFields) {
+    ApplyTexts();
+    Editor.Open(working, target, mode, keyFields);
+    const bool definitionsOnly = mode == ModeHeaderDefinitions;
+    for (int page : {PageHeader, PageData}) {
+        Pages->setTabEnabled(page, !definitionsOnly);
+    }
+    Pages->setTabEnabled(PageDefinitions, mode != ModeEditHeader);
+    if (definitionsOnly) {
+        setWindowTitle(LoadText(TextEditDefinitions));
+        Pages->setCurrentIndex(PageDefinitions);
+    } else {
+        setWindowTitle(mode == ModeEditHeader ? LoadText(TextEditHeader)
+                                              : LoadText(TextEdit) + QStringLiteral(" [") +
+                                                    working->Keycode + QLatin1Char(']'));
+        Pages->setCurrentIndex(PageHeader);
+        CB_AutoHeader->setChecked(true);
+        CB_AutoData->setChecked(true);
+        Editor.AutoApply = true;
+        RefreshAll();
+        if (!Editor.Rows.empty()) {
+            Grid->selectRow(0);
+        }
+    }
+    exec();
+    const int result = Editor.Mode;
+    Editor.Close();
+    PropertyTree->clear();
+    GridModel->Reset();
+    return result;
+}
+
+void TF_EditRecord::RefreshAll() {
+    FillTree();
+    FillFreeHeader();
+    CB_Quality->setCurrentIndex(std::clamp(Editor.QualityIndex, 0, 8));
+    GridModel->Reset();
+    B_Ok->setEnabled(Editor.CanAccept());
+}
+
+void TF_EditRecord::FillTree() {
+    Filling = true;
+    PropertyTree->clear();
+    const auto addRoot = [this](int text, const std::vector<TPropertyRow>& rows, bool keyField) {
+        auto* root = new QTreeWidgetItem(PropertyTree, {LoadText(text)});
+        for (size_t i = 0; i < rows.size(); ++i) {
+            auto* item = new QTreeWidgetItem(root, {rows[i].Name, rows[i].Value});
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            item->setData(1, RowRole, static_cast<int>(i));
+            item->setData(1, KeyFieldRole, keyField);
+            item->setData(1, KeyFieldRole + 1, static_cast<int>(rows[i].Kind));
+        }
+        root->setExpanded(true);
+    };
+    addRoot(TextRequiredFields, Editor.RequiredRows, false);
+    addRoot(TextAdditionalFields, Editor.KeyFieldRows, true);
+    PropertyTree->resizeColumnToContents(0);
+    Filling = false;
+}
+
+void TF_EditRecord::FillFreeHeader() {
+    E_FreeHeader->setPlainText(Editor.FreeHeader.join(QLatin1Char('\n')));
+}
+
+void TF_EditRecord::ReadHeaderPage() {
+    Editor.QualityIndex = CB_Quality->currentIndex();
+    const QString text = E_FreeHeader->toPlainText();
+    Editor.FreeHeader = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TF_EditRecord::AfterEdit() {
+    ReadHeaderPage();
+    if (Editor.AutoApply && Editor.Apply()) {
+        emit Applied();
+    }
+    B_Ok->setEnabled(Editor.CanAccept());
+}
+
+void TF_EditRecord::TreeItemChanged(QTreeWidgetItem* item, int column) {
+    if (Filling || column != 1 || !item->parent()) {
+        return;
+    }
+    ReadHeaderPage();
+    const int row = item->data(1, RowRole).toInt();
+    const QString text = item->text(1);
+    if (item->data(1, KeyFieldRole).toBool()) {
+        Editor.SetKeyField(row, text);
+    } else {
+        Editor.SetRequired(static_cast<TRequiredField>(row), text);
+    }
+    Filling = true;
+    item->setText(1, item->data(1, KeyFieldRole).toBool()
+                         ? Editor.KeyFieldRows[static_cast<size_t>(row)].Value
+                         : Editor.RequiredRows[static_cast<size_t>(row)].Value);
+    Filling = false;
+    B_Ok->setEnabled(Editor.CanAccept());
+    emit Applied();
+    // Editing moves down the list.
+    if (QTreeWidgetItem* next = PropertyTree->itemBelow(item)) {
+        PropertyTree->setCurrentItem(next, 1);
+    }
+}
+
+void TF_EditRecord::B_ApplyClick() {
+    ReadHeaderPage();
+    if (Editor.Apply()) {
+        emit Applied();
+    }
+}
+
+void TF_EditRecord::B_RestoreClick() {
+    if (Editor.AskRestore()) {
+        RefreshAll();
+        emit Applied();
+    }
+}
+
+std::pair<int, int> TF_EditRecord::SelectedRows() const {
+    const QModelIndexList rows = Grid->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        const int current = Grid->currentIndex().row();
+        return {current, current};
+    }
+    int first = rows.front().row();
+    int last = first;
+    for (const QModelIndex& index : rows) {
+        first = std::min(first, index.row());
+        last = std::max(last, index.row());
+    }
+    return {first, last};
+}
+
+void TF_EditRecord::B_InsertClick() {
+    const int row = std::max(0, SelectedRows().first);
+    Editor.InsertRing(row);
+    GridModel->Reset();
+    Grid->selectRow(row);
+    emit Applied();
+}
+
+void TF_EditRecord::B_DeleteClick() {
+    const auto [first, last] = SelectedRows();
+    if (first < 0 || !Editor.DeleteRings(first, last)) {
+        return;
+    }
+    GridModel->Reset();
+    Grid->selectRow(std::min(first, static_cast<int>(Editor.Rows.size()) - 1));
+    emit Applied();
+}
+
+void TF_EditRecord::CB_AutoClick(bool checked) {
+    CB_AutoHeader->setChecked(checked);
+    CB_AutoData->setChecked(checked);
+    Editor.AutoApply = checked;
+    if (checked) {
+        B_ApplyClick();
+    }
+}
+
+void TF_EditRecord::GridSelectionChanged() {
+    const auto [first, last] = SelectedRows();
+    Editor.SetSelectedRows(first, last);
+    emit Applied();
+}
+
+void TF_EditRecord::PageChanged(int page) {
+    if (page == PageData) {
+        Grid->setFocus();
+    } else {
+        Editor.SetSelectedRows(-1, -1);
+    }
+}
+
+void TF_EditRecord::accept() {
+    ReadHeaderPage();
+    if (!Editor.Accept()) {
+        return;
+    }
+    emit Applied();
+    QDialog::accept();
+}
+
+void TF_EditRecord::reject() {
+    Editor.Cancel();
+    emit Applied();
+    QDialog::reject();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/R4_RecordEditor.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TRingGridModel;
+
+/// The record editor: the header page (property tree, free header, quality), the data page
+/// (the ring grid) and the header definitions page. The work is TRecordEditor's; the window
+/// shows it and passes the user's edits on.
+class TF_EditRecord : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_EditRecord(QWidget* parent = nullptr);
+    ~TF_EditRecord() override;
+
+    /// Shows the editor modally on the working record, applying into the target. Returns the
+    /// mode afterwards: ModeCancelled when the user cancelled.
+    int Execute(TRecord* working, TRecord* target, int mode,
+                const std::vector<TEditorKeyField>& keyFields = {});
+    TRecordEditor& Core() { return Editor; }
+
+    void reject() override;
+    void accept() override;
+
+signals:
+    /// Every Apply: the main window refreshes graphs and statistics.
+    void Applied();
+
+private:
+    void ApplyTexts();
+    void FillTree();
+    void FillFreeHeader();
+    void RefreshAll();
+    void AfterEdit();
+    void TreeItemChanged(QTreeWidgetItem* item, int column);
+    void B_ApplyClick();
+    void B_RestoreClick();
+    void B_InsertClick();
+    void B_DeleteClick();
+    void CB_AutoClick(bool checked);
+    void GridSelectionChanged();
+    void PageChanged(int page);
+    std::pair<int, int> SelectedRows() const;
+    void ReadHeaderPage();
+
+    TRecordEditor Editor;
+    QTabWidget* Pages = nullptr;
+    QTreeWidget* PropertyTree = nullptr;
+    QPlainTextEdit* E_FreeHeader = nullptr;
+    QComboBox* CB_Quality = nullptr;
+    QCheckBox* CB_AutoHeader = nullptr;
+    QCheckBox* CB_AutoData = nullptr;
+    QTableView* Grid = nullptr;
+    TRingGridModel* GridModel = nullptr;
+    QPushButton* B_Ok = nullptr;
+    QPushButton* B_Cancel = nullptr;
+    std::vector<QPushButton*> ApplyButtons;
+    std::vector<QPushButton*> RestoreButtons;
+    QPushButton* B_Insert = nullptr;
+    QPushButton* B_Delete = nullptr;
+    bool Filling = false;
+};

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "model/R4_RecordOps.h"
+
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollBar;
+class QToolBar;
+class QTreeView;
+class TF_EditRecord;
+class TRecordListModel;
+
+/// The record list: the current project as a tree of groups, records and mean values, with
+/// the group, record, role and mean-value commands, the end-year controls of the sample and
+/// the status panel of the active group. Every command runs on the project through
+/// R4_RecordOps; afterwards the tree is rebuilt and ProjectChanged asks the main window to
+/// refresh its views.
+class TF_RecordList : public QWidget {
+    Q_OBJECT
+public:
+    explicit TF_RecordList(QWidget* parent = nullptr);
+
+    /// Rebuilds the tree from the current project and applies the texts.
+    void Refresh();
+    /// The object the user clicked last.
+    TFocus Focus() const { return CurrentFocus; }
+    TRecordListModel* ListModel() const { return Model; }
+    QTreeView* Tree() const { return VST; }
+    /// The record editor the list opens (created on first use when none was given).
+    void SetRecordEditor(TF_EditRecord* editor) { RecordEditor = editor; }
+    /// The tree draws no selection while the record editor is open.
+    void SetEditorOpen(bool open);
+
+    // Commands the main window also offers.
+    void EditRecordProperties(TRecord* record);
+    void EditHeadersOfSelection();
+    void CreateGroupCommand(bool subGroup);
+    void GroupPropertiesCommand();
+    void SortCommand(TSortScope scope);
+
+signals:
+    /// The project changed: the main window refreshes title, graphs and panels.
+    void ProjectChanged();
+    /// The main window's command that edits the sample.
+    void EditSampleRequested();
+    /// Copy, paste and close project belong to the main window.
+    void CopyRequested();
+    void PasteRequested();
+    void CloseProjectRequested();
+    /// The graphs scroll to the record.
+    void DisplayRequested(TRecord* record);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateToolBar();
+    void CreateEndYearControls();
+    void ApplyTexts();
+    /// After a command: when it changed the project, rebuild the tree and tell the main window.
+    void Done(bool changed);
+    void RestoreTreeState();
+    void UpdateControls();
+    void UpdateEndYear();
+    TProject* Project() const;
+    bool FocusStillExists() const;
+
+    // Tree events.
+    void VSTCurrentChanged(const QModelIndex& current);
+    void VSTSelectionChanged();
+    void VSTExpansionChanged(const QModelIndex& index, bool expanded);
+    void VSTCheckClicked(const QModelIndex& index);
+    void VSTContextMenu(const QPoint& position);
+    void VSTHeaderClick(int column);
+    void VSTKeyPress(int key);
+
+    // Menus.
+    QMenu* ProjectMenu();
+    QMenu* GroupMenu(TGroup* group);
+    QMenu* GroupsMenu();
+    QMenu* MeanValueMenu(TGroup* group);
+    QMenu* RecordMenu(TRecord* record, int selectedCount);
+    void AddMoveMenu(QMenu* menu, int title, int firstItem, const std::function<bool(TMove)>& move);
+    QMenu* DisplayOptionsMenu(QMenu* parent);
+
+    // Commands with dialogs.
+    void MoveGroupCommand(TGroup* group);
+    void MoveRecordsCommand();
+    void DeleteKeyCommand();
+    void ConvertMeanCommand(TGroup* group);
+    void ScrollStep(int endYear);
+    int CountSelectedNodes() const;
+    TF_EditRecord* Editor();
+
+    QTreeView* VST = nullptr;
+    TRecordListModel* Model = nullptr;
+    QToolBar* ToolBar = nullptr;
+    QAction* SB_Mean = nullptr;
+    QAction* SB_Reference = nullptr;
+    QAction* SB_Sample = nullptr;
+    QAction* SB_SwapRefSample = nullptr;
+    QAction* SB_X = nullptr;
+    QAction* SB_UnX = nullptr;
+    QAction* SB_UseMarker = nullptr;
+    QAction* SB_Sync = nullptr;
+    QAction* SB_Sort = nullptr;
+    QAction* SB_Filter = nullptr;
+    QAction* SB_Info = nullptr;
+    QAction* SB_GroupLock = nullptr;
+    QAction* SB_CheckState = nullptr;
+    QAction* SB_ShowMeanOnly = nullptr;
+    QScrollBar* SB_Offset = nullptr;
+    QLineEdit* FE_Offset = nullptr;
+    QLineEdit* FE_DateEdit = nullptr;
+    QLabel* StatusPanel = nullptr;
+    TF_EditRecord* RecordEditor = nullptr;
+    TFocus CurrentFocus;
+    bool Rebuilding = false;
+    bool SortAscending = true;
+};

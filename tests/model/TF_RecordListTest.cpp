@@ -1,0 +1,136 @@
+#include "model/TF_RecordList.h"
+#include "analysis/R4_Means.h"
+#include "model/R4_RecordListModel.h"
+#include "tests/model/RecordListFixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTreeView>
+
+namespace {
+
+/// A project like a small study: two sites with tree subgroups, a reference chronology and
+/// a sample, some records checked into the mean values.
+class RecordListWindowTest : public RecordListTest {
+protected:
+    void SetUp() override {
+        RecordListTest::SetUp();
+        TGroup* north = AddGroup(QStringLiteral("North"));
+        TGroup* tree = AddGroup(QStringLiteral("Tree 7"), north);
+        TGroup* south = AddGroup(QStringLiteral("South"));
+        for (int i = 0; i < 6; ++i) {
+            TRecord* record = AddRecord(QStringLiteral("N%1").arg(i), i < 2 ? tree : north,
+                                        1750 + 3 * i, 60 + i, i != 5);
+            record->Species = QStringLiteral("QUSP");
+            record->Location = QStringLiteral("North Lake");
+            record->Header = {QStringLiteral("Site=North")};
+        }
+        for (int i = 0; i < 4; ++i) {
+            AddRecord(QStringLiteral("S%1").arg(i), south, 1700 + 5 * i, 80, i != 3);
+        }
+        for (TGroup* group : {north, tree, south}) {
+            group->HasMeanValue = true;
+        }
+        tree->Checked = true;
+        RebuildAllMeans(*project, true);
+        project->Reference = south->MeanValue.get();
+        project->Sample = project->RecordAt(5);
+        project->ActiveGroup = north;
+        for (const auto& record : project->Records) {
+            UpdateStatistics(*record);
+        }
+    }
+
+    QModelIndex Find(const TRecordListModel& model, const QString& keycode) {
+        const TRecord* record = nullptr;
+        for (const auto& each : project->Records) {
+            if (each->Keycode == keycode) {
+                record = each.get();
+            }
+        }
+        return model.IndexOfRecord(record);
+    }
+};
+
+TEST_F(RecordListWindowTest, TreeFollowsTheGroupAndRecordOrder) {
+    TRecordListModel model;
+    model.Rebuild(project, false);
+    // North: its subgroup, four records, its mean value.
+    const QModelIndex north = model.index(0, 0, {});
+    EXPECT_EQ(model.data(north, Qt::DisplayRole).toString(), QStringLiteral("North [4]"));
+    ASSERT_EQ(model.rowCount(north), 6);
+    EXPECT_EQ(model.Kind(model.index(0, 0, north)), TRecordListModel::TKind::Group);
+    EXPECT_EQ(model.Kind(model.index(5, 0, north)), TRecordListModel::TKind::MeanValue);
+    EXPECT_EQ(model.parent(model.index(2, 0, north)), north);
+    EXPECT_EQ(model.rowCount({}), 2);
+    // 3 groups, 10 records, 3 mean values.
+    EXPECT_EQ(model.NodeCount(), 16);
+
+    model.Rebuild(project, true);
+    EXPECT_EQ(model.NodeCount(), 6);
+}
+
+TEST_F(RecordListWindowTest, LabelsColoursAndHintsFollowTheSettings) {
+    TRecordListModel model;
+    model.Rebuild(project, false);
+    const QModelIndex checked = Find(model, QStringLiteral("N2"));
+    EXPECT_EQ(model.data(checked, Qt::DisplayRole).toString(), QStringLiteral("N2 [62] "));
+    EXPECT_EQ(model.data(checked, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.data(checked, Qt::BackgroundRole).value<QColor>(), QColor(0xFE, 0xFC, 0xE2));
+    EXPECT_TRUE(
+        model.data(checked, Qt::ToolTipRole).toString().contains(QStringLiteral("Site=North")));
+    EXPECT_EQ(model.data(checked.siblingAtColumn(TRecordListModel::ColumnEndYear), Qt::DisplayRole)
+                  .toInt(),
+              1756 + 61);
+
+    const QModelIndex sample = Find(model, QStringLiteral("N5"));
+    EXPECT_FALSE(
+        model.data(sample.siblingAtColumn(TRecordListModel::ColumnRole), Qt::DecorationRole)
+            .isNull());
+    EXPECT_NE(model.data(sample, Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+
+    Settings().RecListDisplaySpecies = true;
+    Settings().RecListDisplayEndYear = true;
+    Settings().RecListDisplayLength = false;
+    EXPECT_EQ(model.data(checked, Qt::DisplayRole).toString(),
+              QStringLiteral("N2 QUSP [EY:1817] "));
+    Settings().RecListDisplayColors = false;
+    EXPECT_TRUE(model.data(checked, Qt::BackgroundRole).isNull());
+    Settings().RecListDisplayRecordHint = false;
+    EXPECT_TRUE(model.data(checked, Qt::ToolTipRole).isNull());
+}
+
+TEST_F(RecordListWindowTest, LockedGroupIsLabelledLikeItsMeanValue) {
+    TGroup* south = project->GroupAt(2);
+    south->Locked = true;
+    TRecordListModel model;
+    model.Rebuild(project, false);
+    const QModelIndex index = model.IndexOfGroup(south);
+    EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(),
+              south->MeanValue->Keycode + QStringLiteral("  [Rc:3] [90] "));
+}
+
+TEST_F(RecordListWindowTest, WindowShowsCaptionStatusAndScreenshot) {
+    TF_RecordList window;
+    window.resize(520, 640);
+    window.Refresh();
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("15 Objects"));
+    EXPECT_EQ(window.findChildren<QLabel*>().back()->text(),
+              QStringLiteral("       North [4 records]"));
+    EXPECT_EQ(project->CountSelectedRecords(), 0);
+
+    window.Tree()->selectionModel()->select(window.ListModel()->IndexOfRecord(project->RecordAt(3)),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
+    EXPECT_TRUE(project->RecordAt(3)->Selected);
+
+    const QByteArray folder = qgetenv("ROVA_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        window.Tree()->expandAll();
+        window.grab().save(
+            QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("recordlist.png")));
+    }
+}
+
+} // namespace
