@@ -508,6 +508,27 @@ TEST_F(RecordListTest, MovingAGroupOffersNeitherItselfNorItsSubgroups) {
     EXPECT_EQ(top->Parent, other);
 }
 
+TEST_F(RecordListTest, MovingAGroupRebuildsTheMeanValuesOfBothTrees) {
+    TGroup* oldParent = AddGroup(QStringLiteral("Old"));
+    TGroup* moved = AddGroup(QStringLiteral("Moved"), oldParent);
+    TGroup* newParent = AddGroup(QStringLiteral("New"));
+    AddRecord(QStringLiteral("stays"), oldParent, 1800, 20);
+    AddRecord(QStringLiteral("goes"), moved, 1810, 20);
+    AddRecord(QStringLiteral("there"), newParent, 1815, 20);
+    for (TGroup* group : {oldParent, moved, newParent}) {
+        group->HasMeanValue = true;
+    }
+    moved->Checked = true;
+    RebuildAllMeans(*project, true);
+    ASSERT_EQ(oldParent->MeanValue->EndYear(), 1829);
+    dialogs.Answers = {TAnswer::Yes};
+
+    ASSERT_TRUE(MoveGroupToGroup(*project, moved, newParent, 1));
+    EXPECT_EQ(oldParent->MeanValue->EndYear(), 1819);
+    EXPECT_EQ(newParent->MeanValue->Offset, 1810);
+    EXPECT_EQ(newParent->MeanValue->GetYear(1815).Depth, 2);
+}
+
 TEST_F(RecordListTest, DeletingGroupsClearsRolesAndKeepsOneGroup) {
     TGroup* top = AddGroup(QStringLiteral("Top"));
     TGroup* child = AddGroup(QStringLiteral("Child"), top);
