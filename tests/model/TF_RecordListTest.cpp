@@ -1,3 +1,4 @@
+#include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
 #include "analysis/R4_Means.h"
 #include "model/R4_RecordListModel.h"
@@ -5,6 +6,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QTableView>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -131,6 +134,35 @@ TEST_F(RecordListWindowTest, WindowShowsCaptionStatusAndScreenshot) {
         window.grab().save(
             QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("recordlist.png")));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordListWindowTest, EditorWindowAppliesEditsAndCancelRestores) {
+    TRecord* target = project->RecordAt(2);
+    const QString before = Snapshot();
+    TRecord& working = ScratchRecord();
+    CopyRecord(target, &working);
+    TF_EditRecord editor;
+    QTimer::singleShot(0, &editor, [&editor, target] {
+        auto* grid = editor.findChild<QTableView*>();
+        grid->model()->setData(grid->model()->index(0, ColumnValue), QStringLiteral("12,5"));
+        EXPECT_EQ(target->Values[0], 12.5); // Auto applies at once
+        editor.reject();
+    });
+    EXPECT_EQ(editor.Execute(&working, target, ModeEditRecord), ModeCancelled);
+    EXPECT_EQ(Snapshot(), before);
+
+    CopyRecord(target, &working);
+    QTimer::singleShot(0, &editor, [&editor] {
+        auto* grid = editor.findChild<QTableView*>();
+        grid->model()->setData(grid->model()->index(1, ColumnValue), QStringLiteral("7"));
+        editor.accept();
+    });
+    EXPECT_EQ(editor.Execute(&working, target, ModeEditRecord), ModeEditRecord);
+    EXPECT_EQ(target->Values[1], 7);
 }
 
 } // namespace
