@@ -14,7 +14,6 @@ namespace {
 // Texts by number.
 constexpr int TextFixed = 513;
 constexpr int TextUnfixFirst = 514;
-constexpr int TextSelectedLocked = 518;
 constexpr int TextConvertMean = 519;
 constexpr int TextConvertMeanEnd = 520;
 constexpr int TextLocked = 543;
@@ -925,16 +924,6 @@ bool ValidRingsCommand(TProject& project, const TFocus& focus, bool buttonDown) 
     RebuildTree(project, active);
     project.Modified = true;
     return state;
-}
-
-bool GuardFilter(const TProject& project) {
-    for (const auto& record : project.Records) {
-        if (record->Selected && IsBarred(record->Owner)) {
-            ShowMessage(LoadText(TextSelectedLocked) + LineEnd + LoadText(TextUnfixFirst));
-            return false;
-        }
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -117,8 +117,6 @@ bool SwapRoles(TProject& project);
 bool CheckCommand(TProject& project, const TFocus& focus, bool toggle);
 /// The Valid rings button; returns the button's state afterwards.
 bool ValidRingsCommand(TProject& project, const TFocus& focus, bool buttonDown);
-/// The filter window's guard: no selected record belongs to a fixed group.
-bool GuardFilter(const TProject& project);
 
 // Order.
 bool SortObjects(TProject& project, TSortKey key, TSortScope scope, bool ascending);

@@ -1,6 +1,7 @@
 #include "model/TF_RecordList.h"
 
 #include "analysis/R4_Means.h"
+#include "analysis/TF_Filter.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/TF_EditRecord.h"
@@ -158,20 +159,24 @@ void TF_RecordList::CreateToolBar() {
         Done(true);
     });
     ToolBar->addSeparator();
-    // The synchronisation, filter, information and comparison windows are not part of the
-    // program yet; their buttons stay disabled until they are.
+    // The synchronisation, information and comparison windows are not part of the program
+    // yet; their buttons stay disabled until they are.
     SB_Sync = add("Sync", false, [] {});
     SB_Sort = add("Sort", false, [this] {
         if (GuardNotFixed(*Project())) {
             SortCommand(TSortScope::AllGroups);
         }
     });
-    SB_Filter = add("Filter", false, [] {});
+    SB_Filter = add("Filter", false, [this] {
+        TF_Filter filter(this);
+        connect(&filter, &TF_Filter::ProjectChanged, this, &TF_RecordList::ProjectChanged);
+        Done(filter.Execute(*Project()));
+    });
     SB_Info = add("Info", false, [] {});
     SB_GroupLock = add("Lock", false, [this] { Done(LockSelectedGroups(*Project())); });
     SB_CheckState = add("Compare", true, [] {});
     SB_ShowMeanOnly = add("Means only", true, [this] { Done(true); });
-    for (QAction* unbuilt : {SB_Sync, SB_Filter, SB_Info, SB_CheckState}) {
+    for (QAction* unbuilt : {SB_Sync, SB_Info, SB_CheckState}) {
         unbuilt->setEnabled(false);
     }
 }
@@ -237,7 +242,7 @@ void TF_RecordList::UpdateControls() {
     SB_Mean->setEnabled(active && project->CountMembers(active) > 0);
     SB_Mean->setChecked(active && active->HasMeanValue);
     SB_SwapRefSample->setEnabled(open && project->HasReferenceAndSample());
-    for (QAction* action : {SB_Reference, SB_Sample, SB_X, SB_UnX, SB_UseMarker, SB_Sort,
+    for (QAction* action : {SB_Reference, SB_Sample, SB_X, SB_UnX, SB_UseMarker, SB_Sort, SB_Filter,
                             SB_GroupLock, SB_ShowMeanOnly}) {
         action->setEnabled(open);
     }

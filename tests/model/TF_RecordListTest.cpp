@@ -1,7 +1,7 @@
-#include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
 #include "analysis/R4_Means.h"
 #include "model/R4_RecordListModel.h"
+#include "model/TF_EditRecord.h"
 #include "tests/model/RecordListFixture.h"
 
 #include <QDir>
