@@ -986,6 +986,23 @@ int EndYearFromBox(int typed) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Comparison cursor
+
+TStatisticsPanel CompareWithReference(TProject& project, TRecord& record) {
+    const bool checked = record.Checked;
+    record.Checked = false;
+    if (checked) {
+        RebuildMeans(project, record.Owner, false);
+    }
+    TStatisticsPanel panel = StatisticsPanel(&record, project.Reference);
+    record.Checked = checked;
+    if (checked) {
+        RebuildMeans(project, record.Owner, false);
+    }
+    return panel;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Drag and drop
 
 bool CanDropOnto(const TProject& project, const TGroup* target) {

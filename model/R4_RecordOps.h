@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/R4_Statx.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -129,6 +131,12 @@ const TRecord* EndYearRecord(const TFocus& focus);
 bool RedateSample(TProject& project, const TFocus& focus, int endYear);
 /// The end year typed into the end-year box as the internal year.
 int EndYearFromBox(int typed);
+
+// Comparison cursor.
+/// The statistics of the record against the reference as the comparison cursor shows them:
+/// for the comparison the record's own check mark is cleared and the mean values of its tree
+/// rebuilt without it; both are restored afterwards.
+TStatisticsPanel CompareWithReference(TProject& project, TRecord& record);
 
 // Drag and drop.
 /// A drop onto the group is allowed: neither locked nor fixed nor a dragged group or below one.

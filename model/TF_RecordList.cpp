@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTreeView>
@@ -107,6 +108,7 @@ TF_RecordList::TF_RecordList(QWidget* parent)
     VST->header()->setDefaultSectionSize(48);
     VST->header()->resizeSection(TRecordListModel::ColumnLabel, 220);
     VST->installEventFilter(this);
+    VST->viewport()->installEventFilter(this);
     layout->addWidget(VST, 1);
     CreateEndYearControls();
     StatusPanel->installEventFilter(this);
@@ -159,8 +161,8 @@ void TF_RecordList::CreateToolBar() {
         Done(true);
     });
     ToolBar->addSeparator();
-    // The synchronisation, information and comparison windows are not part of the program
-    // yet; their buttons stay disabled until they are.
+    // The synchronisation and information windows are not part of the program yet; their
+    // buttons stay disabled until they are.
     SB_Sync = add("Sync", false, [] {});
     SB_Sort = add("Sort", false, [this] {
         if (GuardNotFixed(*Project())) {
@@ -174,9 +176,10 @@ void TF_RecordList::CreateToolBar() {
     });
     SB_Info = add("Info", false, [] {});
     SB_GroupLock = add("Lock", false, [this] { Done(LockSelectedGroups(*Project())); });
-    SB_CheckState = add("Compare", true, [] {});
+    SB_CheckState =
+        add("Compare", true, [this] { SB_CheckStateClick(SB_CheckState->isChecked()); });
     SB_ShowMeanOnly = add("Means only", true, [this] { Done(true); });
-    for (QAction* unbuilt : {SB_Sync, SB_Info, SB_CheckState}) {
+    for (QAction* unbuilt : {SB_Sync, SB_Info}) {
         unbuilt->setEnabled(false);
     }
 }
@@ -242,6 +245,11 @@ void TF_RecordList::UpdateControls() {
     SB_Mean->setEnabled(active && project->CountMembers(active) > 0);
     SB_Mean->setChecked(active && active->HasMeanValue);
     SB_SwapRefSample->setEnabled(open && project->HasReferenceAndSample());
+    SB_CheckState->setEnabled(open && project->Reference);
+    if (SB_CheckState->isChecked() && !SB_CheckState->isEnabled()) {
+        SB_CheckState->setChecked(false);
+        SB_CheckStateClick(false);
+    }
     for (QAction* action : {SB_Reference, SB_Sample, SB_X, SB_UnX, SB_UseMarker, SB_Sort, SB_Filter,
                             SB_GroupLock, SB_ShowMeanOnly}) {
         action->setEnabled(open);
@@ -416,6 +424,10 @@ bool TF_RecordList::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == VST->viewport() && event->type() == QEvent::MouseMove &&
+        SB_CheckState->isChecked()) {
+        CompareUnderCursor(static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
     if (watched == StatusPanel && event->type() == QEvent::MouseButtonDblClick) {
         GroupPropertiesCommand();
         return true;
@@ -462,6 +474,54 @@ void TF_RecordList::DeleteKeyCommand() {
 
 int TF_RecordList::CountSelectedNodes() const {
     return static_cast<int>(VST->selectionModel()->selectedRows().size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparison cursor
+
+void TF_RecordList::SB_CheckStateClick(bool down) {
+    VST->viewport()->setMouseTracking(down);
+    VST->viewport()->setCursor(down ? Qt::WhatsThisCursor : Qt::ArrowCursor);
+    if (!down && ComparisonPanel) {
+        ComparisonPanel->hide();
+    }
+    ComparedRecord = nullptr;
+}
+
+void TF_RecordList::CompareUnderCursor(const QPoint& position) {
+    const QModelIndex index = VST->indexAt(position);
+    TRecord* record =
+        Model->Kind(index) == TRecordListModel::TKind::Record ? Model->RecordAt(index) : nullptr;
+    if (record == ComparedRecord) {
+        return;
+    }
+    ComparedRecord = record;
+    if (!ComparisonPanel) {
+        ComparisonPanel = new QLabel(VST->viewport());
+        ComparisonPanel->setFrameShape(QFrame::Box);
+        ComparisonPanel->setAutoFillBackground(true);
+        ComparisonPanel->setTextFormat(Qt::RichText);
+    }
+    ComparisonPanel->hide(); // moving the mouse hides the panel
+    if (!record || !Project() || !Project()->Reference || record == Project()->Reference) {
+        return;
+    }
+    const TStatisticsPanel panel = CompareWithReference(*Project(), *record);
+    const auto line = [](const QString& caption, const QString& value, bool reached) {
+        const QString shown = value.toHtmlEscaped();
+        return QStringLiteral("<tr><td>") + caption + QStringLiteral("</td><td") +
+               (reached ? QStringLiteral(" bgcolor=\"yellow\">") : QStringLiteral(">")) + shown +
+               QStringLiteral("</td></tr>");
+    };
+    ComparisonPanel->setText(
+        QStringLiteral("<table>") + line(QStringLiteral("TBP"), panel.TBP, panel.TBPReached) +
+        line(QStringLiteral("THO"), panel.THO, panel.THOReached) +
+        line(QStringLiteral("GL"), panel.Gleichlauf, panel.GleichlaufReached) +
+        line(QStringLiteral("OVL"), panel.Overlap, false) +
+        line(panel.SlotCaption, panel.Slot, panel.SlotReached) + QStringLiteral("</table>"));
+    ComparisonPanel->adjustSize();
+    ComparisonPanel->move(position + QPoint(12, 12));
+    ComparisonPanel->show();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -96,6 +96,8 @@ private:
     void ScrollStep(int endYear);
     int CountSelectedNodes() const;
     TF_EditRecord* Editor();
+    void CompareUnderCursor(const QPoint& position);
+    void SB_CheckStateClick(bool down);
 
     QTreeView* VST = nullptr;
     TRecordListModel* Model = nullptr;
@@ -118,6 +120,8 @@ private:
     QLineEdit* FE_Offset = nullptr;
     QLineEdit* FE_DateEdit = nullptr;
     QLabel* StatusPanel = nullptr;
+    QLabel* ComparisonPanel = nullptr;
+    const TRecord* ComparedRecord = nullptr;
     TF_EditRecord* RecordEditor = nullptr;
     TFocus CurrentFocus;
     bool Rebuilding = false;

@@ -563,6 +563,25 @@ TEST_F(RecordListTest, DropIsRefusedOntoBarredOrDraggedGroups) {
     EXPECT_EQ(target->MeanValue->Length(), record->Length());
 }
 
+TEST_F(RecordListTest, ComparisonLeavesTheMemberOutOfTheReferenceAndRestoresIt) {
+    TGroup* group = AddGroup(QStringLiteral("G"));
+    TRecord* first = AddRecord(QStringLiteral("a"), group, 1800, 40);
+    AddRecord(QStringLiteral("b"), group, 1800, 40);
+    for (int i = 0; i < 40; ++i) {
+        first->Values.Set(i, 100 + (i * 37) % 23);
+    }
+    group->HasMeanValue = true;
+    RebuildAllMeans(*project, true);
+    project->Reference = group->MeanValue.get();
+    const double meanBefore = group->MeanValue->Values[5];
+
+    const TStatisticsPanel panel = CompareWithReference(*project, *first);
+    EXPECT_TRUE(panel.Overlap.startsWith(QStringLiteral("40")));
+    EXPECT_NE(panel.Gleichlauf, QStringLiteral("---"));
+    EXPECT_TRUE(first->Checked);
+    EXPECT_EQ(group->MeanValue->Values[5], meanBefore);
+}
+
 TEST_F(RecordListTest, ConvertingAMeanValueAppendsAPlainRecord) {
     TGroup* group = AddGroup(QStringLiteral("G"));
     AddRecord(QStringLiteral("r"), group);
