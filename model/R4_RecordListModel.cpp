@@ -5,6 +5,7 @@
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
 #include "shell/R4_Settings.h"
+#include "shell/R4_Text.h"
 
 #include <QColor>
 #include <QMimeData>
@@ -391,10 +392,15 @@ QVariant TRecordListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};
     }
-    static const char* const titles[ColumnCount] = {"Keycode",  "Length",  "Members",
-                                                    "Filter",   "Role",    "Quality",
-                                                    "End year", "Species", "Location"};
-    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QString();
+    // Column headings by text number; the filter and role columns carry none.
+    static constexpr int texts[ColumnCount] = {200, 201, 206, 0, 0, 7017, 205, 203, 202};
+    if (section < 0 || section >= ColumnCount) {
+        return {};
+    }
+    if (section == ColumnFilter) {
+        return QStringLiteral("Filter");
+    }
+    return texts[section] > 0 ? LoadText(texts[section]) : QString();
 }
 
 Qt::ItemFlags TRecordListModel::flags(const QModelIndex& index) const {
