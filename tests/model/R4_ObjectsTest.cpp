@@ -114,7 +114,7 @@ TEST_F(ObjectsTest, RecordColourRulesInOrder) {
 TEST_F(ObjectsTest, HeaderValues) {
     QStringList header = {QStringLiteral("Species=quro"), QStringLiteral("species=pisy")};
     EXPECT_EQ(GetHeaderValue(QStringLiteral("SPECIES"), header), QStringLiteral("QURO"));
-    EXPECT_EQ(GetHeaderValue(QStringLiteral("Spec"), header), QString());
+    EXPECT_EQ(GetHeaderValue(QStringLiteral("Speci"), header), QString());
 
     SetHeaderValue(header, QStringLiteral("Species"), QStringLiteral("abal"));
     EXPECT_EQ(header.last(), QStringLiteral("Species=abal"));
