@@ -1,10 +1,13 @@
 // The record list's model over a large project: building the tree, and the full refresh
-// after a check mark changes (the check command with its mean-value rebuilds, then the tree).
+// after a check mark changes (the check command with its mean-value rebuilds, then the tree),
+// also with the window itself: its tree view laid out and drawn offscreen.
 #include "analysis/R4_Means.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/R4_RecordOps.h"
+#include "model/TF_RecordList.h"
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -66,5 +69,31 @@ void BM_RefreshAfterCheckMark(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefreshAfterCheckMark)->Unit(benchmark::kMillisecond);
+
+void StartApplication() {
+    static int argc = 1;
+    static char name[] = "bench_recordlist";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication application(argc, argv);
+}
+
+void BM_RefreshListWindowAfterCheckMark(benchmark::State& state) {
+    StartApplication();
+    TProject* project = LargeProject();
+    SetCurrentProject(project);
+    TF_RecordList window;
+    window.resize(400, 900);
+    window.show();
+    window.Refresh();
+    QApplication::processEvents();
+    TRecord* record = project->RecordAt(RecordCount / 2);
+    for (auto _ : state) {
+        CheckCommand(*project, {nullptr, record}, true);
+        window.Refresh();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_RefreshListWindowAfterCheckMark)->Unit(benchmark::kMillisecond);
 
 } // namespace

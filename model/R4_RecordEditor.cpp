@@ -116,6 +116,13 @@ void TRecordEditor::Close() {
     TargetRecord = nullptr;
 }
 
+void TRecordEditor::Abandon() {
+    WorkingRecord = nullptr;
+    TargetRecord = nullptr;
+    Mode = ModeCancelled;
+    Close();
+}
+
 void TRecordEditor::FillRows() {
     const TRecord& record = *WorkingRecord;
     Rows.assign(static_cast<size_t>(record.Length()), TRingRow{});

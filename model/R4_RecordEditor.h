@@ -71,6 +71,9 @@ public:
     /// Frees the backup; the target's grid selection becomes -1.
     void Close();
     bool IsOpen() const { return Backup != nullptr; }
+    /// The working or target record is being destroyed: closes as cancelled without touching
+    /// either.
+    void Abandon();
 
     TRecord* Working() const { return WorkingRecord; }
     TRecord* Target() const { return TargetRecord; }

@@ -255,6 +255,14 @@ TF_EditRecord::TF_EditRecord(QWidget* parent)
 
 TF_EditRecord::~TF_EditRecord() = default;
 
+void TF_EditRecord::done(int result) {
+    QDialog::done(result);
+    if (Modeless) {
+        Modeless = false;
+        emit Finished(Finish());
+    }
+}
+
 void TF_EditRecord::ApplyTexts() {
     Pages->setTabText(PageHeader, LoadText(TextHeaderPage));
     Pages->setTabText(PageData, LoadText(TextDataPage));
@@ -281,6 +289,40 @@ void TF_EditRecord::ApplyTexts() {
 
 int TF_EditRecord::Execute(TRecord* working, TRecord* target, int mode,
                            const std::vector<TEditorKeyField>& keyFields) {
+    Prepare(working, target, mode, keyFields);
+    exec();
+    return Finish();
+}
+
+void TF_EditRecord::Start(TRecord* working, TRecord* target, int mode) {
+    Prepare(working, target, mode, {});
+    Modeless = true;
+    setModal(false);
+    show();
+}
+
+void TF_EditRecord::Forget(const TDendroObject* object) {
+    const TDendroObject* target = Editor.Target();
+    const TDendroObject* working = Editor.Working();
+    if (!Editor.IsOpen() || (object != target && object != working)) {
+        return;
+    }
+    Editor.Abandon();
+    if (!Modeless) {
+        done(Rejected);
+        return;
+    }
+    // The record is being destroyed inside the project's lists: the owner of a modeless
+    // editor hears of the close once that has finished.
+    Modeless = false;
+    QDialog::done(Rejected);
+    Finish();
+    QMetaObject::invokeMethod(
+        this, [this] { emit Finished(ModeCancelled); }, Qt::QueuedConnection);
+}
+
+void TF_EditRecord::Prepare(TRecord* working, TRecord* target, int mode,
+                            const std::vector<TEditorKeyField>& keyFields) {
     ApplyTexts();
     Editor.Open(working, target, mode, keyFields);
     const bool definitionsOnly = mode == ModeHeaderDefinitions;
@@ -291,20 +333,22 @@ int TF_EditRecord::Execute(TRecord* working, TRecord* target, int mode,
     if (definitionsOnly) {
         setWindowTitle(LoadText(TextEditDefinitions));
         Pages->setCurrentIndex(PageDefinitions);
-    } else {
-        setWindowTitle(mode == ModeEditHeader ? LoadText(TextEditHeader)
-                                              : LoadText(TextEdit) + QStringLiteral(" [") +
-                                                    working->Keycode + QLatin1Char(']'));
-        Pages->setCurrentIndex(PageHeader);
-        CB_AutoHeader->setChecked(true);
-        CB_AutoData->setChecked(true);
-        Editor.AutoApply = true;
-        RefreshAll();
-        if (!Editor.Rows.empty()) {
-            Grid->selectRow(0);
-        }
+        return;
     }
-    exec();
+    setWindowTitle(mode == ModeEditHeader ? LoadText(TextEditHeader)
+                                          : LoadText(TextEdit) + QStringLiteral(" [") +
+                                                working->Keycode + QLatin1Char(']'));
+    Pages->setCurrentIndex(PageHeader);
+    CB_AutoHeader->setChecked(true);
+    CB_AutoData->setChecked(true);
+    Editor.AutoApply = true;
+    RefreshAll();
+    if (!Editor.Rows.empty()) {
+        Grid->selectRow(0);
+    }
+}
+
+int TF_EditRecord::Finish() {
     const int result = Editor.Mode;
     Editor.Close();
     PropertyTree->clear();

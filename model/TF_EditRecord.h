@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class TDendroObject;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,17 +28,31 @@ public:
     /// mode afterwards: ModeCancelled when the user cancelled.
     int Execute(TRecord* working, TRecord* target, int mode,
                 const std::vector<TEditorKeyField>& keyFields = {});
+    /// Shows the editor without waiting (the main window's sample command); Finished follows
+    /// when it closes.
+    void Start(TRecord* working, TRecord* target, int mode);
+    /// The editor is showing a record (modal or not).
+    bool IsEditing() const { return Editor.IsOpen(); }
+    /// The record being edited is destroyed: the editor closes without touching it.
+    void Forget(const TDendroObject* object);
     TRecordEditor& Core() { return Editor; }
 
     void reject() override;
+    void done(int result) override;
     void accept() override;
 
 signals:
     /// Every Apply: the main window refreshes graphs and statistics.
     void Applied();
+    /// A modeless editor closed; mode is ModeCancelled when it was cancelled.
+    void Finished(int mode);
 
 private:
     void ApplyTexts();
+    void Prepare(TRecord* working, TRecord* target, int mode,
+                 const std::vector<TEditorKeyField>& keyFields);
+    /// Closes the editor's records; returns the mode it ended with.
+    int Finish();
     void FillTree();
     void FillFreeHeader();
     void RefreshAll();
@@ -69,4 +84,5 @@ private:
     QPushButton* B_Insert = nullptr;
     QPushButton* B_Delete = nullptr;
     bool Filling = false;
+    bool Modeless = false;
 };

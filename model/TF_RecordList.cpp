@@ -6,6 +6,7 @@
 #include "model/R4_RecordListModel.h"
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordListDialogs.h"
+#include "shell/R4_Dialogs.h"
 #include "shell/R4_Settings.h"
 #include "shell/R4_Text.h"
 
@@ -72,6 +73,8 @@ constexpr int TextToggleGroupType = 3651;
 constexpr int TextLockGroups = 3652;
 constexpr int TextShowLength = 3653;
 constexpr int TextShowGroupMembers = 3658;
+
+constexpr int TextCloseEditorFirst = 608;
 
 constexpr int YearRange = 100000;
 
@@ -689,6 +692,15 @@ TF_EditRecord* TF_RecordList::Editor() {
     return RecordEditor;
 }
 
+bool TF_RecordList::EditorAvailable() {
+    // The main window's sample command keeps the editor open without waiting.
+    if (Editor()->IsEditing()) {
+        ShowMessage(LoadText(TextCloseEditorFirst));
+        return false;
+    }
+    return true;
+}
+
 void TF_RecordList::CreateGroupCommand(bool subGroup) {
     TProject& project = *Project();
     TGroup* previous = project.ActiveGroup;
@@ -747,6 +759,9 @@ void TF_RecordList::EditRecordProperties(TRecord* record) {
         emit EditSampleRequested();
         return;
     }
+    if (!EditorAvailable()) {
+        return;
+    }
     TRecord& scratch = ScratchRecord();
     CopyRecord(record, &scratch);
     SetEditorOpen(true);
@@ -757,6 +772,9 @@ void TF_RecordList::EditRecordProperties(TRecord* record) {
 
 void TF_RecordList::EditHeadersOfSelection() {
     TProject& project = *Project();
+    if (!EditorAvailable()) {
+        return;
+    }
     TRecord untouched;
     untouched.Keycode = MultipleEditKeycode();
     TRecord edited;
@@ -773,6 +791,9 @@ void TF_RecordList::EditHeadersOfSelection() {
 
 void TF_RecordList::ConvertMeanCommand(TGroup* group) {
     TProject& project = *Project();
+    if (!EditorAvailable()) {
+        return;
+    }
     TRecord* record = ConvertMeanToRecord(project, group);
     if (!record) {
         return;

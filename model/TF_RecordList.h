@@ -96,6 +96,8 @@ private:
     void ScrollStep(int endYear);
     int CountSelectedNodes() const;
     TF_EditRecord* Editor();
+    /// False (with the message) while the editor is open on another record.
+    bool EditorAvailable();
     void CompareUnderCursor(const QPoint& position);
     void SB_CheckStateClick(bool down);
 

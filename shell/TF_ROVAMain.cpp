@@ -6,6 +6,8 @@
 #include "graphs/TF_YTGraph.h"
 #include "model/R4_Objects.h"
 #include "model/R4_ProjectCommands.h"
+#include "model/TF_EditRecord.h"
+#include "model/TF_RecordList.h"
 #include "shell/R4_RecordClipboard.h"
 #include "shell/R4_Registry.h"
 #include "shell/R4_Settings.h"
@@ -18,7 +20,6 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -31,7 +32,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace {
 
@@ -40,10 +40,7 @@ constexpr int TextHelpHint = 545;
 constexpr int TextYTGraph = 42;
 constexpr int TextExtGraph = 43;
 constexpr int TextBarGraph = 44;
-constexpr int TextRecordList = 45;
 constexpr int TextProjects = 20060;
-constexpr int FirstRecordListColumn = 200;
-constexpr int RecordListColumns = 7;
 constexpr int GraphWidth = 600;
 constexpr int GraphHeight = 400;
 
@@ -72,8 +69,9 @@ TF_ROVAMain::TF_ROVAMain(QWidget* parent)
     CreateToolBars();
     BackupTimer->setInterval(1000);
     connect(BackupTimer, &QTimer::timeout, this, &TF_ROVAMain::BackupTick);
-    ModelHooks().ObjectDestroyed = [](const TDendroObject* object) {
+    ModelHooks().ObjectDestroyed = [this](const TDendroObject* object) {
         RecordClipboard().Forget(object);
+        RecordEditor->Forget(object);
     };
     SettingsHooks().SettingsReset = [this] {
         ApplySettingsToWindows();
@@ -152,14 +150,10 @@ void TF_ROVAMain::CreateDocks() {
     RecordListDock = new QDockWidget(this);
     RecordListDock->setObjectName(QStringLiteral("TF_RecordList"));
     RecordListDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
-    // The record list is a window of its own Part; until it is built its place shows the
-    // columns it will have, disabled.
-    auto* placeholder = new QTreeWidget(RecordListDock);
-    placeholder->setObjectName(QStringLiteral("VST"));
-    placeholder->setEnabled(false);
-    placeholder->setColumnCount(RecordListColumns);
-    placeholder->header()->setStretchLastSection(false);
-    RecordListDock->setWidget(placeholder);
+    RecordList = new TF_RecordList(RecordListDock);
+    RecordList->setObjectName(QStringLiteral("RecordList"));
+    RecordListDock->setWidget(RecordList);
+    ConnectRecordList();
     addDockWidget(Qt::LeftDockWidgetArea, RecordListDock);
 
     ProjectsDock = new QDockWidget(this);
@@ -240,25 +234,24 @@ void TF_ROVAMain::ApplyTexts() {
     YTGraph->setWindowTitle(LoadText(TextYTGraph).remove(QLatin1Char('&')));
     ExtGraph->setWindowTitle(LoadText(TextExtGraph).remove(QLatin1Char('&')));
     BarGraph->setWindowTitle(LoadText(TextBarGraph).remove(QLatin1Char('&')));
-    RecordListDock->setWindowTitle(LoadText(TextRecordList).remove(QLatin1Char('&')));
     ProjectsDock->setWindowTitle(QStringLiteral("Projects"));
     LV_Projects->setToolTip(LoadText(TextProjects));
-    auto* placeholder = static_cast<QTreeWidget*>(RecordListDock->widget());
-    QStringList columns;
-    for (int column = 0; column < RecordListColumns; ++column) {
-        columns.append(LoadText(FirstRecordListColumn + column));
-    }
-    placeholder->setHeaderLabels(columns);
     StatusHint->setText(LoadText(TextHelpHint));
 }
 
 void TF_ROVAMain::Refresh() {
+    RecordList->Refresh();
+    RefreshViews();
+}
+
+void TF_ROVAMain::RefreshViews() {
     RebuildProjectList();
     for (QMdiSubWindow* graph : {YTGraph, ExtGraph, BarGraph}) {
         static_cast<TF_GraphWindow*>(graph->widget())->Redraw();
     }
     RefreshStatistics();
     RefreshTitle();
+    UpdateRecordCommands();
     StatusHint->setText(LoadText(TextHelpHint));
 }
 

@@ -17,7 +17,10 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TF_EditRecord;
 class TF_Editor;
+class TF_RecordList;
+class TRecord;
 class TProject;
 class TProjectDialogs;
 class TStatxPanel;
@@ -52,6 +55,8 @@ public:
     void Refresh();
     void ApplyTexts();
     void ApplySettingsToWindows();
+    /// The graphs scroll so that the record's first year minus 5 is at their left edge.
+    void DisplayRecord(const TRecord* record);
     int GraphMode() const { return CurrentGraphMode; }
     void SetGraphMode(int mode);
     void SortWindows();
@@ -77,11 +82,25 @@ public:
 
     void ResetAllCommand();
 
+    // Record, group and project commands (with the record list and the record editor).
+    /// The record editor, not modal, on a copy of the sample that applies into the sample.
+    void EditSampleCommand();
+    /// The group dialog on the active group.
+    void EditGroupCommand();
+    /// The project properties dialog; true when confirmed.
+    bool EditProjectCommand();
+    /// The record list's header edit of the selected records.
+    void EditMultipleHeadersCommand();
+    /// The record editor window is showing a record.
+    bool RecordEditorOpen() const;
+
     QMdiArea* MdiArea;
     QMdiSubWindow* YTGraph;
     QMdiSubWindow* ExtGraph;
     QMdiSubWindow* BarGraph;
     QDockWidget* RecordListDock;
+    TF_RecordList* RecordList;
+    TF_EditRecord* RecordEditor;
     QDockWidget* ProjectsDock;
     QListWidget* LV_Projects;
     TStatxPanel* P_Statx;
@@ -131,8 +150,14 @@ private:
     void UpdateWindowMenu();
     void UpdateProjectsMenu();
     void UpdateClipboardCommands();
+    /// The record commands of the Edit menu and the group buttons by the project's state.
+    void UpdateRecordCommands();
+    void RecordEditorFinished();
     void RebuildProjectList();
     void RefreshTitle();
+    /// Refresh without rebuilding the record list (it rebuilt itself before it asked).
+    void RefreshViews();
+    void ConnectRecordList();
     void RefreshStatistics();
     void ShowProjectMenu(const QPoint& at);
     void ToggleRecordList();

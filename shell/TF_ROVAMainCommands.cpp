@@ -85,6 +85,7 @@ void TF_ROVAMain::UpdateClipboardCommands() {
 
 void TF_ROVAMain::UpdateEditMenu() {
     UpdateClipboardCommands();
+    UpdateRecordCommands();
 }
 
 void TF_ROVAMain::UpdateWindowMenu() {
@@ -172,9 +173,9 @@ void TF_ROVAMain::ShowProjectMenu(const QPoint& at) {
 
 void TF_ROVAMain::NewProjectCommand() {
     NewProject();
-    // The project properties dialog opens here once it is built; until then the new project
-    // keeps its default name.
-    Refresh();
+    if (!EditProjectCommand()) {
+        CloseProjectCommand();
+    }
     SortWindows();
 }
 
@@ -182,6 +183,10 @@ bool TF_ROVAMain::CloseProjectCommand() {
     TProject* project = CurrentProject();
     if (!project) {
         return true;
+    }
+    if (RecordEditorOpen()) {
+        ShowMessage(LoadText(608));
+        return false;
     }
     if (project->Modified) {
         const TAnswer answer = AskYesNoCancel(SaveQuestion(*project));

@@ -2,6 +2,7 @@
 #include "shell/TF_ROVAMain.h"
 
 #include "model/R4_Objects.h"
+#include "model/TF_RecordList.h"
 #include "shell/R4_CompanionLink.h"
 #include "shell/R4_RecordClipboard.h"
 #include "shell/R4_Settings.h"
@@ -80,7 +81,7 @@ void TF_ROVAMain::CreateMenus() {
     // The project window's context menu.
     AddCommand(QStringLiteral("M_PWNewProject"), 12, 20000, [this] { NewProjectCommand(); });
     AddCommand(QStringLiteral("M_PWCloseProject"), 33, 20005, [this] { CloseProjectCommand(); });
-    AddCommand(QStringLiteral("M_PWProperties"), 56, 20023, nullptr);
+    AddCommand(QStringLiteral("M_PWProperties"), 56, 20023, [this] { EditProjectCommand(); });
     connect(M_Projects, &QMenu::aboutToShow, this, &TF_ROVAMain::UpdateProjectsMenu);
     CreateAssistantsMenu();
     CreateHelpMenu();
@@ -134,11 +135,14 @@ void TF_ROVAMain::CreateEditMenu() {
     M_Edit = menuBar()->addMenu(QString());
     M_Edit->setObjectName(QStringLiteral("M_Edit"));
     Texts.insert(M_Edit->menuAction(), {14, 0, QString()});
-    // Record editor, group editor, project properties, synchronisation, selection assistant,
-    // filters, header definitions and vocabulary editors belong to Parts not built yet.
-    M_Edit->addAction(AddCommand(QStringLiteral("M_EditSample"), 15, 20021, nullptr));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_EditGroup"), 16, 20022, nullptr));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_EditProject"), 21, 20023, nullptr));
+    M_Edit->addAction(
+        AddCommand(QStringLiteral("M_EditSample"), 15, 20021, [this] { EditSampleCommand(); }));
+    M_Edit->addAction(
+        AddCommand(QStringLiteral("M_EditGroup"), 16, 20022, [this] { EditGroupCommand(); }));
+    M_Edit->addAction(
+        AddCommand(QStringLiteral("M_EditProject"), 21, 20023, [this] { EditProjectCommand(); }));
+    // Synchronisation, selection assistant, filters, header definitions and vocabulary
+    // editors are not part of the program yet.
     M_Edit->addAction(AddCommand(QStringLiteral("M_Synchronize"), 59, 20024, nullptr));
     M_Edit->addSeparator();
     M_Edit->addAction(AddCommand(QStringLiteral("M_Copy"), 48, 20025, [this] { CopyCommand(); }));
@@ -148,7 +152,8 @@ void TF_ROVAMain::CreateEditMenu() {
     M_Edit->addSeparator();
     M_Edit->addAction(AddCommand(QStringLiteral("M_select"), 32, 20028, nullptr));
     M_Edit->addAction(AddCommand(QStringLiteral("M_Transform"), 23, 20029, nullptr));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_EditMultipleHeaders"), 63, 20030, nullptr));
+    M_Edit->addAction(AddCommand(QStringLiteral("M_EditMultipleHeaders"), 63, 20030,
+                                 [this] { EditMultipleHeadersCommand(); }));
     M_Edit->addAction(AddCommand(QStringLiteral("M_ApplyHeaderDefinition"), 55, 20031, nullptr));
     M_Edit->addAction(AddCommand(QStringLiteral("M_CreateRandom"), 87, 0, nullptr));
     M_Edit->addSeparator();
@@ -265,9 +270,11 @@ void TF_ROVAMain::CreateToolButtons() {
     }
     Texts[Command(QStringLiteral("SB_Notepad"))].Hint = 20058;
     Texts[Command(QStringLiteral("SB_Calc"))].Hint = 20059;
-    // New group and new subgroup are commands of the record list, which is not built yet.
-    AddCommand(QStringLiteral("SB_NewGroup"), 0, 20061, nullptr);
-    AddCommand(QStringLiteral("SB_NewSubGroup"), 0, 20062, nullptr);
+    // New group and new subgroup are the record list's commands.
+    AddCommand(QStringLiteral("SB_NewGroup"), 0, 20061,
+               [this] { RecordList->CreateGroupCommand(false); });
+    AddCommand(QStringLiteral("SB_NewSubGroup"), 0, 20062,
+               [this] { RecordList->CreateGroupCommand(true); });
     for (const TToolButton& button : ToolButtons) {
         Command(Name(button.Command))->setIcon(ToolIcon(Name(button.Label), button.Kind));
     }

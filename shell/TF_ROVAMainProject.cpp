@@ -6,6 +6,7 @@
 #include "model/R4_OpenFile.h"
 #include "model/R4_ProjectCommands.h"
 #include "model/R4_ProjectFile.h"
+#include "model/TF_RecordListDialogs.h"
 #include "shell/R4_CompanionLink.h"
 #include "shell/R4_Dialogs.h"
 #include "shell/R4_Registry.h"
@@ -69,9 +70,8 @@ public:
                                             ProjectFilters());
     }
     std::optional<QString> AskPassword() override {
-        // The password dialog belongs to the project properties, which are not built yet: a
-        // locked project cannot be confirmed here, so its save is refused.
-        return std::nullopt;
+        TF_Password password(&Window);
+        return password.AskCurrent();
     }
     void ShowMessage(const QString& text) override { ::ShowMessage(text); }
     void SetStatusText(const QString& text) override {
@@ -81,7 +81,7 @@ public:
             Window.StatusLeft->setText(text);
         }
     }
-    bool RecordEditorOpen() override { return false; }
+    bool RecordEditorOpen() override { return Window.RecordEditorOpen(); }
     void AddToHistory(const QString& caption, const QString& fileName) override {
         AddHistoryEntry(Window.History, {fileName, caption});
     }
@@ -109,9 +109,9 @@ std::function<void()> TF_ROVAMain::SaveHandler() {
 
 std::function<void()> TF_ROVAMain::SaveAsHandler() {
     return [this] {
+        // A successful save refreshes the window itself.
         if (TProject* project = CurrentProject()) {
             SaveAsCommand(*project, ProjectDialogs());
-            Refresh();
         }
     };
 }
@@ -121,9 +121,8 @@ bool TF_ROVAMain::SaveProjectCommand() {
     if (!project) {
         return false;
     }
-    const bool saved = SaveCommand(*project, ProjectDialogs());
-    Refresh();
-    return saved;
+    // A successful save refreshes the window itself.
+    return SaveCommand(*project, ProjectDialogs());
 }
 
 void TF_ROVAMain::OpenProjectFile(const QString& fileName) {

@@ -2,13 +2,23 @@
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_ProjectFile.h"
+#include "model/R4_RecordListModel.h"
+#include "model/TF_EditRecord.h"
+#include "model/TF_RecordList.h"
 #include "shell/R4_Dialogs.h"
 #include "shell/R4_RecordClipboard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDockWidget>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,10 +53,28 @@ protected:
         return project.AddRecord(std::move(record));
     }
     void Answer(std::initializer_list<TAnswer> answers) { Answers.Answers = answers; }
+    /// Acts on the next modal dialog once it is shown (and counts it).
+    void WhenDialogShows(std::function<void(QDialog&)> act) {
+        QTimer::singleShot(0, Window.get(), [this, act = std::move(act)] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ++DialogsShown;
+            act(*dialog);
+        });
+    }
+    /// The first line edit of a dialog (its name box), with a new text.
+    static void SetFirstLineEdit(QDialog& dialog, const QString& text) {
+        dialog.findChildren<QLineEdit*>().front()->setText(text);
+    }
+    const TRecordListModel& ListModel() const { return *Window->RecordList->ListModel(); }
 
     TScriptedDialogs Answers;
     std::unique_ptr<TF_ROVAMain> Window;
+    int DialogsShown = 0;
 };
+
+const QString FixedMessage = QStringLiteral(
+    "The active group is fixed and cannot be changed.\r\nTo change this group unlock it first.");
 
 const QString SaveQuestionEnd = QStringLiteral(" was not saved yet.\r\nSave project now? => ");
 
@@ -168,8 +196,7 @@ TEST_F(MainWindowTest, GraphModeButtonCyclesTheGraphWindows) {
 TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayDisabled) {
     CurrentProject()->ActiveGroup = CurrentProject()->Groups.front().get();
     AddRecord(*CurrentProject(), QStringLiteral("A1"))->Selected = true;
-    for (const char* name :
-         {"M_ImportFH", "M_ExportTucson", "M_Print", "M_EditSample", "M_XDate"}) {
+    for (const char* name : {"M_ImportFH", "M_ExportTucson", "M_Print", "M_Setup", "M_XDate"}) {
         QAction* command = Window->Command(QString::fromLatin1(name));
         ASSERT_NE(command, nullptr) << name;
         EXPECT_FALSE(command->isEnabled()) << name;
@@ -178,4 +205,249 @@ TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayDisabled) {
     EXPECT_TRUE(Window->Command(QStringLiteral("M_NewProject"))->isEnabled());
     EXPECT_EQ(Window->Command(QStringLiteral("M_NewProject"))->text(),
               QStringLiteral("&New Project"));
+}
+
+TEST_F(MainWindowTest, RecordListFollowsTheCurrentProject) {
+    TProject* first = CurrentProject();
+    first->ActiveGroup = first->Groups.front().get();
+    AddRecord(*first, QStringLiteral("A1"))->Selected = true;
+    Window->Refresh();
+    EXPECT_EQ(Window->RecordListDock->widget(), Window->RecordList);
+    EXPECT_EQ(ListModel().Project(), first);
+    EXPECT_EQ(Window->RecordListDock->windowTitle(), QStringLiteral("1 Objects"));
+
+    TProject* second = AddProject(QStringLiteral("P2"), false);
+    Window->MakeProjectCurrent(second);
+    EXPECT_EQ(ListModel().Project(), second);
+    EXPECT_EQ(Window->RecordListDock->windowTitle(), QStringLiteral("0 Objects"));
+
+    Window->MakeProjectCurrent(first);
+    Window->CopyCommand();
+    Window->PasteCommand();
+    EXPECT_EQ(Window->RecordListDock->windowTitle(), QStringLiteral("2 Objects"));
+
+    Answer({TAnswer::No});
+    EXPECT_TRUE(Window->CloseProjectCommand());
+    EXPECT_EQ(ListModel().Project(), second);
+    EXPECT_EQ(Window->RecordListDock->windowTitle(), QStringLiteral("0 Objects"));
+}
+
+TEST_F(MainWindowTest, NewGroupButtonsRebuildTheTreeOnce) {
+    TProject* project = CurrentProject();
+    TGroup* first = project->Groups.front().get();
+    project->ActiveGroup = first;
+    Window->Refresh();
+    int rebuilds = 0;
+    QObject::connect(Window->RecordList->ListModel(), &QAbstractItemModel::modelReset,
+                     [&rebuilds] { ++rebuilds; });
+
+    WhenDialogShows([](QDialog& dialog) {
+        dialog.findChild<QComboBox*>()->setEditText(QStringLiteral("Pines"));
+        dialog.accept();
+    });
+    Window->Command(QStringLiteral("SB_NewSubGroup"))->trigger();
+    ASSERT_EQ(project->Groups.size(), 2u);
+    TGroup* pines = project->Groups.back().get();
+    EXPECT_EQ(pines->Name, QStringLiteral("Pines"));
+    EXPECT_EQ(pines->Parent, first);
+    EXPECT_EQ(project->ActiveGroup, pines);
+    EXPECT_EQ(ListModel().data(ListModel().IndexOfGroup(pines), Qt::DisplayRole).toString(),
+              QStringLiteral("Pines [0]"));
+    EXPECT_EQ(rebuilds, 1);
+
+    // Cancel takes the new group away again.
+    WhenDialogShows([](QDialog& dialog) { dialog.reject(); });
+    Window->Command(QStringLiteral("SB_NewGroup"))->trigger();
+    EXPECT_EQ(project->Groups.size(), 2u);
+    EXPECT_EQ(project->ActiveGroup, pines);
+
+    // Below a fixed group no subgroup is made.
+    pines->Fixed = true;
+    Window->Command(QStringLiteral("SB_NewSubGroup"))->trigger();
+    EXPECT_EQ(project->Groups.size(), 2u);
+    EXPECT_EQ(Answers.Log, QStringList{FixedMessage});
+    EXPECT_EQ(DialogsShown, 2);
+}
+
+TEST_F(MainWindowTest, EditGroupGuardsAFixedGroupAndEditsAnOpenOne) {
+    TProject* project = CurrentProject();
+    TGroup* group = project->Groups.front().get();
+    const QString name = group->Name;
+    project->ActiveGroup = group;
+    group->Fixed = true;
+    Window->Refresh();
+    QAction* editGroup = Window->Command(QStringLiteral("M_EditGroup"));
+    EXPECT_FALSE(editGroup->isEnabled());
+    // The record list's status panel reaches the command without the menu.
+    Window->EditGroupCommand();
+    EXPECT_EQ(Answers.Log, QStringList{FixedMessage});
+    EXPECT_EQ(group->Name, name);
+    EXPECT_FALSE(project->Modified);
+
+    group->Fixed = false;
+    Window->Refresh();
+    ASSERT_TRUE(editGroup->isEnabled());
+    WhenDialogShows([](QDialog& dialog) {
+        dialog.findChild<QComboBox*>()->setEditText(QStringLiteral("Oaks"));
+        dialog.accept();
+    });
+    editGroup->trigger();
+    EXPECT_EQ(group->Name, QStringLiteral("Oaks"));
+    EXPECT_TRUE(project->Modified);
+    EXPECT_EQ(ListModel().data(ListModel().IndexOfGroup(group), Qt::DisplayRole).toString(),
+              QStringLiteral("Oaks [0]"));
+}
+
+TEST_F(MainWindowTest, ProjectPropertiesNameTheProjectAndANewProjectGoesOnCancel) {
+    TProject* project = CurrentProject();
+    WhenDialogShows([](QDialog& dialog) {
+        SetFirstLineEdit(dialog, QStringLiteral("Oak study"));
+        dialog.accept();
+    });
+    Window->Command(QStringLiteral("M_PWProperties"))->trigger();
+    EXPECT_EQ(project->Name, QStringLiteral("Oak study"));
+    EXPECT_TRUE(project->Modified);
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("ROVA4 - Oak study [")));
+
+    WhenDialogShows([](QDialog& dialog) { dialog.reject(); });
+    Window->Command(QStringLiteral("M_NewProject"))->trigger();
+    EXPECT_EQ(OpenProjects().size(), 1u);
+    EXPECT_EQ(CurrentProject(), project);
+
+    WhenDialogShows([](QDialog& dialog) {
+        SetFirstLineEdit(dialog, QStringLiteral("Pine study"));
+        dialog.accept();
+    });
+    Window->Command(QStringLiteral("M_NewProject"))->trigger();
+    ASSERT_EQ(OpenProjects().size(), 2u);
+    EXPECT_EQ(CurrentProject()->Name, QStringLiteral("Pine study"));
+    EXPECT_EQ(ListModel().Project(), CurrentProject());
+    EXPECT_EQ(DialogsShown, 3);
+}
+
+TEST_F(MainWindowTest, EditSampleAppliesIntoTheSampleWhileTheWindowGoesOn) {
+    TProject* project = CurrentProject();
+    TGroup* group = project->Groups.front().get();
+    project->ActiveGroup = group;
+    TRecord* sample = AddRecord(*project, QStringLiteral("A1"));
+    QAction* editSample = Window->Command(QStringLiteral("M_EditSample"));
+    Window->Refresh();
+    EXPECT_FALSE(editSample->isEnabled());
+
+    // A group's mean value is not edited.
+    group->HasMeanValue = true;
+    project->Sample = group->MeanValue.get();
+    Window->EditSampleCommand();
+    EXPECT_EQ(Answers.Log, QStringList{QStringLiteral("Dynamic mean values cannot be edited!")});
+    EXPECT_FALSE(Window->RecordEditorOpen());
+
+    project->Sample = sample;
+    Window->Refresh();
+    ASSERT_TRUE(editSample->isEnabled());
+    editSample->trigger();
+    ASSERT_TRUE(Window->RecordEditorOpen());
+    EXPECT_TRUE(Window->RecordEditor->isVisible());
+    EXPECT_FALSE(Window->RecordEditor->isModal());
+    EXPECT_TRUE(project->Modified);
+    Window->RecordEditor->Core().SetRequired(TRequiredField::Species, QStringLiteral("QUSP"));
+    EXPECT_EQ(sample->Species, QStringLiteral("QUSP")); // applied at once
+
+    // While it is open the project stays, and the editor serves no other record.
+    EXPECT_FALSE(Window->CloseProjectCommand());
+    EXPECT_FALSE(editSample->isEnabled());
+    EXPECT_FALSE(Window->Command(QStringLiteral("M_EditMultipleHeaders"))->isEnabled());
+    EXPECT_EQ(Answers.Log.last(), QStringLiteral("Please close the editor first!"));
+
+    Window->RecordEditor->reject();
+    EXPECT_FALSE(Window->RecordEditorOpen());
+    EXPECT_TRUE(sample->Species.isEmpty()); // Cancel restores the sample
+    EXPECT_TRUE(editSample->isEnabled());
+}
+
+TEST_F(MainWindowTest, DeletingTheEditedSampleClosesTheEditor) {
+    TProject* project = CurrentProject();
+    project->ActiveGroup = project->Groups.front().get();
+    project->Sample = AddRecord(*project, QStringLiteral("A1"));
+    Window->EditSampleCommand();
+    ASSERT_TRUE(Window->RecordEditorOpen());
+    project->DeleteRecord(project->Sample);
+    EXPECT_FALSE(Window->RecordEditorOpen());
+    EXPECT_FALSE(Window->RecordEditor->isVisible());
+    EXPECT_TRUE(Window->CloseProjectCommand());
+}
+
+TEST_F(MainWindowTest, MultipleHeaderEditRefusesFixedOwnersAndEditsTheSelection) {
+    TProject* project = CurrentProject();
+    TGroup* group = project->Groups.front().get();
+    project->ActiveGroup = group;
+    TRecord* a1 = AddRecord(*project, QStringLiteral("A1"));
+    TRecord* a2 = AddRecord(*project, QStringLiteral("A2"));
+    TRecord* a3 = AddRecord(*project, QStringLiteral("A3"));
+    a1->Selected = true;
+    a3->Selected = true;
+    group->Fixed = true;
+    Window->EditMultipleHeadersCommand();
+    EXPECT_EQ(Answers.Log,
+              QStringList{QStringLiteral("Some of the selected records are owned by locked "
+                                         "groups!\r\nTo change this group unlock it first.")});
+
+    group->Fixed = false;
+    Window->Refresh();
+    WhenDialogShows([this](QDialog& dialog) {
+        EXPECT_EQ(&dialog, Window->RecordEditor);
+        Window->RecordEditor->Core().SetRequired(TRequiredField::Species, QStringLiteral("PISY"));
+        dialog.accept();
+    });
+    Window->Command(QStringLiteral("M_EditMultipleHeaders"))->trigger();
+    EXPECT_EQ(a1->Species, QStringLiteral("PISY"));
+    EXPECT_TRUE(a2->Species.isEmpty());
+    EXPECT_EQ(a3->Species, QStringLiteral("PISY"));
+    EXPECT_FALSE(Window->RecordEditorOpen());
+    EXPECT_EQ(DialogsShown, 1);
+}
+
+TEST_F(MainWindowTest, ALockedProjectIsSavedOnlyWithItsPassword) {
+    QTemporaryDir folder;
+    TProject* project = CurrentProject();
+    project->FileName = folder.filePath(QStringLiteral("locked.r4p"));
+    ASSERT_TRUE(Window->SaveProjectCommand());
+    QFile file(project->FileName);
+    const auto contents = [&file] {
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        file.close();
+        return bytes;
+    };
+    const QByteArray saved = contents();
+    ASSERT_TRUE(SetPassword(*project, QStringLiteral("oak")));
+    project->Locked = true;
+    project->Name = QStringLiteral("Changed");
+    project->Modified = true;
+    QAction* save = Window->Command(QStringLiteral("SB_SaveProject"));
+
+    WhenDialogShows([](QDialog& dialog) {
+        SetFirstLineEdit(dialog, QStringLiteral("elm"));
+        dialog.accept();
+    });
+    save->trigger();
+    EXPECT_EQ(Answers.Log, QStringList{QStringLiteral(
+                               "The password is not correct.\r\nThe project was not saved!")});
+    EXPECT_EQ(contents(), saved);
+    EXPECT_TRUE(project->Modified);
+
+    // Cancel in the password dialog: nothing saved, nothing said.
+    WhenDialogShows([](QDialog& dialog) { dialog.reject(); });
+    save->trigger();
+    EXPECT_EQ(contents(), saved);
+    EXPECT_EQ(Answers.Log.size(), 1);
+
+    WhenDialogShows([](QDialog& dialog) {
+        SetFirstLineEdit(dialog, QStringLiteral("oak"));
+        dialog.accept();
+    });
+    save->trigger();
+    EXPECT_FALSE(project->Modified);
+    EXPECT_TRUE(contents().contains("Changed"));
+    EXPECT_EQ(Answers.Log.size(), 1);
+    EXPECT_EQ(DialogsShown, 3);
 }

@@ -1,0 +1,141 @@
+// The main window and the record list: the list's requests, and the record, group and project
+// commands of the Edit menu that open the list's dialogs and the record editor.
+#include "shell/TF_ROVAMain.h"
+
+#include "graphs/TF_BarGraph.h"
+#include "graphs/TF_GraphWindow.h"
+#include "model/R4_Objects.h"
+#include "model/TF_EditRecord.h"
+#include "model/TF_RecordList.h"
+#include "model/TF_RecordListDialogs.h"
+#include "shell/R4_Dialogs.h"
+#include "shell/R4_Text.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMdiSubWindow>
+#include <algorithm>
+
+namespace {
+
+constexpr int TextMeanNotEditable = 521;
+constexpr int TextUnfixFirst = 514;
+constexpr int TextSomeOwnedByFixed = 518;
+
+/// The graphs show a record from this many years before its first year.
+constexpr int DisplayMargin = 5;
+
+const QString LineEnd = QStringLiteral("\r\n");
+
+bool AnySelectedInFixedGroup(const TProject& project) {
+    return std::any_of(project.Records.begin(), project.Records.end(), [](const auto& record) {
+        return record->Selected && record->Owner && record->Owner->Fixed;
+    });
+}
+
+} // namespace
+
+void TF_ROVAMain::ConnectRecordList() {
+    RecordEditor = new TF_EditRecord(this);
+    RecordList->SetRecordEditor(RecordEditor);
+    connect(RecordEditor, &TF_EditRecord::Applied, this, &TF_ROVAMain::RefreshViews);
+    connect(RecordEditor, &TF_EditRecord::Finished, this, &TF_ROVAMain::RecordEditorFinished);
+    // The list rebuilt its tree before it asks; the other views follow.
+    connect(RecordList, &TF_RecordList::ProjectChanged, this, &TF_ROVAMain::RefreshViews);
+    connect(RecordList, &TF_RecordList::EditSampleRequested, this, &TF_ROVAMain::EditSampleCommand);
+    connect(RecordList, &TF_RecordList::CopyRequested, this, &TF_ROVAMain::CopyCommand);
+    connect(RecordList, &TF_RecordList::PasteRequested, this, &TF_ROVAMain::PasteCommand);
+    connect(RecordList, &TF_RecordList::CloseProjectRequested, this,
+            &TF_ROVAMain::CloseProjectCommand);
+    connect(RecordList, &TF_RecordList::DisplayRequested, this, &TF_ROVAMain::DisplayRecord);
+    // The list's caption ("n Objects") is the dock's title.
+    connect(RecordList, &QWidget::windowTitleChanged, RecordListDock, &QDockWidget::setWindowTitle);
+}
+
+void TF_ROVAMain::DisplayRecord(const TRecord* record) {
+    if (!record) {
+        return;
+    }
+    static_cast<TF_BarGraph*>(BarGraph->widget())->ShowRecord(*record);
+    for (QMdiSubWindow* graph : {YTGraph, ExtGraph}) {
+        static_cast<TF_GraphWindow*>(graph->widget())->SetFirstYear(record->Offset - DisplayMargin);
+    }
+}
+
+bool TF_ROVAMain::RecordEditorOpen() const {
+    return RecordEditor->IsEditing();
+}
+
+void TF_ROVAMain::UpdateRecordCommands() {
+    const TProject* project = CurrentProject();
+    const TGroup* active = project ? project->ActiveGroup : nullptr;
+    const bool changeable = active && !active->Fixed;
+    const bool editorFree = !RecordEditorOpen();
+    const TRecord* sample = project ? project->Sample : nullptr;
+    Enable(QStringLiteral("M_EditSample"),
+           sample && editorFree && !(sample->Owner && sample->Owner->Fixed));
+    Enable(QStringLiteral("M_EditGroup"), changeable);
+    Enable(QStringLiteral("M_EditMultipleHeaders"),
+           changeable && editorFree && !project->Records.empty());
+    for (const char* properties : {"M_EditProject", "M_PWProperties"}) {
+        Enable(QString::fromLatin1(properties), project != nullptr);
+    }
+    Enable(QStringLiteral("SB_NewGroup"), project != nullptr);
+    Enable(QStringLiteral("SB_NewSubGroup"), active != nullptr);
+}
+
+void TF_ROVAMain::EditSampleCommand() {
+    TProject* project = CurrentProject();
+    if (!project || !project->Sample || RecordEditorOpen()) {
+        return;
+    }
+    TRecord* sample = project->Sample;
+    if (sample->IsMeanValue) {
+        ShowMessage(LoadText(TextMeanNotEditable));
+        return;
+    }
+    TRecord& scratch = ScratchRecord();
+    CopyRecord(sample, &scratch);
+    project->Modified = true;
+    RecordList->SetEditorOpen(true);
+    RecordEditor->Start(&scratch, sample, ModeEditRecord);
+    UpdateRecordCommands();
+}
+
+void TF_ROVAMain::RecordEditorFinished() {
+    RecordList->SetEditorOpen(false);
+    Refresh();
+}
+
+void TF_ROVAMain::EditGroupCommand() {
+    // The record list's group properties: guard, dialog, mean values of the group's tree.
+    RecordList->GroupPropertiesCommand();
+}
+
+bool TF_ROVAMain::EditProjectCommand() {
+    TProject* project = CurrentProject();
+    if (!project) {
+        return false;
+    }
+    TF_EditProject dialog(this);
+    if (!dialog.Edit(*project)) {
+        return false;
+    }
+    Refresh();
+    return true;
+}
+
+void TF_ROVAMain::EditMultipleHeadersCommand() {
+    TProject* project = CurrentProject();
+    if (!project || RecordEditorOpen()) {
+        return;
+    }
+    project->Modified = true;
+    if (AnySelectedInFixedGroup(*project)) {
+        ShowMessage(LoadText(TextSomeOwnedByFixed) + LineEnd + LoadText(TextUnfixFirst));
+        return;
+    }
+    if (project->CountSelectedRecords() > 0) {
+        RecordList->EditHeadersOfSelection();
+    }
+}
