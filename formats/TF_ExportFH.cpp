@@ -1,0 +1,163 @@
+#include "formats/TF_ExportFH.h"
+#include "formats/R4_Files.h"
+#include "formats/R4_TextFile.h"
+#include "model/R4_Objects.h"
+#include "shell/R4_Dialogs.h"
+#include "shell/R4_Text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TextCaption = 3800;
+constexpr int TextRecords = 3801;
+constexpr int TextAll = 3802;
+constexpr int TextSelected = 3803;
+constexpr int TextSelectRecords = 3804;
+constexpr int TextHeaderFields = 3805;
+constexpr int TextChronos = 3806;
+constexpr int TextRingInfo = 3807;
+constexpr int TextSave = 3808;
+constexpr int TextSettings = 3809;
+constexpr int TextFile = 3875;
+constexpr int TextExists = 3876;
+constexpr int TextAppend = 3877;
+constexpr int TextOverwrite = 3878;
+constexpr int TextCancelAsk = 3879;
+constexpr int TextPrint = 2013;
+constexpr int TextCancel = 2001;
+
+} // namespace
+
+TF_ExportFH::TF_ExportFH(QWidget* parent)
+    : QDialog(parent), GB_Records(new QGroupBox), RB_All(new QRadioButton),
+      RB_Selected(new QRadioButton), B_SelectRecords(new QPushButton), GB_Settings(new QGroupBox),
+      CB_Chronos(new QCheckBox), CB_RingInfo(new QCheckBox), B_HeaderFields(new QPushButton),
+      B_Print(new QPushButton), B_Save(new QPushButton), B_Cancel(new QPushButton),
+      M_Preview(new QPlainTextEdit) {
+    RB_All->setChecked(true);
+    CB_Chronos->setChecked(true);
+    // The selection assistant, the key-field editor and the print preview open from here once
+    // they exist; until then their buttons stay disabled.
+    B_SelectRecords->setEnabled(false);
+    B_HeaderFields->setEnabled(false);
+    B_Print->setEnabled(false);
+    M_Preview->setReadOnly(true);
+    M_Preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    M_Preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    auto* records = new QVBoxLayout(GB_Records);
+    records->addWidget(RB_All);
+    records->addWidget(RB_Selected);
+    records->addWidget(B_SelectRecords);
+    auto* settings = new QVBoxLayout(GB_Settings);
+    settings->addWidget(CB_Chronos);
+    settings->addWidget(CB_RingInfo);
+    settings->addWidget(B_HeaderFields);
+    auto* left = new QVBoxLayout;
+    left->addWidget(GB_Records);
+    left->addWidget(GB_Settings);
+    left->addWidget(B_Print);
+    left->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addWidget(M_Preview, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(B_Save);
+    bottom->addWidget(B_Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(bottom);
+    resize(760, 480);
+
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(RB_All), static_cast<QAbstractButton*>(CB_Chronos),
+          static_cast<QAbstractButton*>(CB_RingInfo)}) {
+        connect(button, &QAbstractButton::toggled, this, &TF_ExportFH::RebuildPreview);
+    }
+    connect(B_Save, &QPushButton::clicked, this, &TF_ExportFH::B_SaveClick);
+    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_ExportFH::ApplyTexts() {
+    setWindowTitle(LoadText(TextCaption));
+    GB_Records->setTitle(LoadText(TextRecords));
+    RB_All->setText(LoadText(TextAll));
+    RB_Selected->setText(LoadText(TextSelected));
+    B_SelectRecords->setText(LoadText(TextSelectRecords));
+    GB_Settings->setTitle(LoadText(TextSettings));
+    CB_Chronos->setText(LoadText(TextChronos));
+    CB_RingInfo->setText(LoadText(TextRingInfo));
+    B_HeaderFields->setText(LoadText(TextHeaderFields));
+    B_Print->setText(LoadText(TextPrint));
+    B_Save->setText(LoadText(TextSave));
+    B_Cancel->setText(LoadText(TextCancel));
+}
+
+void TF_ExportFH::showEvent(QShowEvent* event) {
+    ApplyTexts();
+    RebuildPreview();
+    QDialog::showEvent(event);
+}
+
+void TF_ExportFH::done(int result) {
+    M_Preview->clear();
+    QDialog::done(result);
+}
+
+void TF_ExportFH::RebuildPreview() {
+    const TProject* project = CurrentProject();
+    if (!project) {
+        M_Preview->clear();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList lines = HeidelbergExportLines(
+        *project, RB_All->isChecked(), CB_Chronos->isChecked(), CB_RingInfo->isChecked());
+    M_Preview->setPlainText(lines.join(QLatin1Char('\n')));
+    QApplication::restoreOverrideCursor();
+}
+
+bool TF_ExportFH::SaveTo(const QString& fileName, bool append) {
+    QString error;
+    const QStringList lines = M_Preview->toPlainText().split(QLatin1Char('\n'));
+    if (WriteTextLines(fileName, lines, append, &error)) {
+        return true;
+    }
+    ShowMessage(fileName + QLatin1String("\r\n") + error);
+    return false;
+}
+
+void TF_ExportFH::B_SaveClick() {
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, QString(), QString(), QStringLiteral("Format Heidelberg (*.fh)"));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const QString target =
+        QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1String(".fh") : fileName;
+    bool append = false;
+    if (QFileInfo::exists(target)) {
+        const TAnswer answer =
+            AskThreeWay(LoadText(TextFile) + target + LoadText(TextExists), LoadText(TextAppend),
+                        LoadText(TextOverwrite), LoadText(TextCancelAsk));
+        if (answer != TAnswer::Yes && answer != TAnswer::No) {
+            return;
+        }
+        append = answer == TAnswer::Yes;
+    }
+    if (SaveTo(target, append)) {
+        accept();
+    }
+}

@@ -1,0 +1,190 @@
+#include "formats/TF_FileBrowser.h"
+#include "shell/R4_Text.h"
+
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TextLargeIcons = 2003; // 2004 Small icons, 2005 List, 2006 Detailed
+constexpr int TextNetwork = 2012;
+constexpr int StyleCount = 4;
+
+} // namespace
+
+TF_FileBrowser::TF_FileBrowser(QWidget* parent)
+    : QWidget(parent), S_Split(new QSplitter(this)), TV_Folders(new QTreeView),
+      SW_Files(new QStackedWidget), LV_Files(new QListView), TV_Files(new QTreeView),
+      CB_Filter(new QComboBox), SB_View(new QToolButton), SB_Up(new QToolButton),
+      B_Network(new QPushButton), FolderModel(new QFileSystemModel(this)),
+      FileModel(new QFileSystemModel(this)) {
+    FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    FolderModel->setRootPath(QString());
+    TV_Folders->setModel(FolderModel);
+    for (int column = 1; column < FolderModel->columnCount(); ++column) {
+        TV_Folders->hideColumn(column);
+    }
+    TV_Folders->setHeaderHidden(true);
+    FileModel->setFilter(QDir::Files);
+    FileModel->setNameFilterDisables(false);
+    LV_Files->setModel(FileModel);
+    TV_Files->setModel(FileModel);
+    TV_Files->setRootIsDecorated(false);
+    LV_Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TV_Files->setSelectionModel(LV_Files->selectionModel());
+    TV_Files->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    SW_Files->addWidget(LV_Files);
+    SW_Files->addWidget(TV_Files);
+    S_Split->addWidget(TV_Folders);
+    S_Split->addWidget(SW_Files);
+    S_Split->setStretchFactor(1, 2);
+
+    SB_Up->setArrowType(Qt::UpArrow);
+    SB_View->setPopupMode(QToolButton::InstantPopup);
+    auto* styles = new QMenu(SB_View);
+    for (int style = 0; style < StyleCount; ++style) {
+        styles->addAction(QString(), this, [this, style] { SetViewStyle(style); });
+    }
+    SB_View->setMenu(styles);
+    // Connecting network drives is the file manager's business on this system.
+    B_Network->setEnabled(false);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(CB_Filter, 1);
+    bar->addWidget(SB_Up);
+    bar->addWidget(SB_View);
+    bar->addWidget(B_Network);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
+    layout->addWidget(S_Split, 1);
+
+    connect(TV_Folders, &QTreeView::clicked, this,
+            [this](const QModelIndex& index) { ShowFolder(FolderModel->filePath(index)); });
+    connect(SB_Up, &QToolButton::clicked, this, [this] {
+        QDir folder(Folder());
+        if (folder.cdUp()) {
+            SetFolder(folder.path());
+        }
+    });
+    connect(CB_Filter, &QComboBox::currentIndexChanged, this, [this](int index) {
+        ApplyFilter(index);
+        emit FilterChanged(index);
+    });
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(LV_Files), static_cast<QAbstractItemView*>(TV_Files)}) {
+        connect(view, &QAbstractItemView::clicked, this,
+                [this](const QModelIndex& index) { emit FileClicked(PathOf(index)); });
+        connect(view, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& index) { emit FileDoubleClicked(PathOf(index)); });
+    }
+    ApplyTexts();
+    SetViewStyle(2);
+}
+
+void TF_FileBrowser::ApplyTexts() {
+    const QList<QAction*> actions = SB_View->menu()->actions();
+    for (int style = 0; style < StyleCount; ++style) {
+        actions[style]->setText(LoadText(TextLargeIcons + style));
+    }
+    B_Network->setText(LoadText(TextNetwork));
+}
+
+void TF_FileBrowser::SetFilters(const QString& filters, int index) {
+    const QStringList parts = filters.split(QLatin1Char('|'));
+    QSignalBlocker blocker(CB_Filter);
+    CB_Filter->clear();
+    FilterMasks.clear();
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        CB_Filter->addItem(parts[i]);
+        FilterMasks.append(parts[i + 1]);
+    }
+    CB_Filter->setCurrentIndex(index);
+    ApplyFilter(index);
+}
+
+int TF_FileBrowser::FilterIndex() const {
+    return CB_Filter->currentIndex();
+}
+
+void TF_FileBrowser::ApplyFilter(int index) {
+    if (index < 0 || index >= FilterMasks.size()) {
+        return;
+    }
+    // Masks match regardless of case: files from other systems carry ".FH" as well as ".fh".
+    QStringList masks = FilterMasks[index].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList lower = masks;
+    for (const QString& mask : lower) {
+        masks.append(mask.toUpper());
+    }
+    FileModel->setNameFilters(masks);
+}
+
+void TF_FileBrowser::SetViewStyle(int style) {
+    SW_Files->setCurrentWidget(style == 3 ? static_cast<QWidget*>(TV_Files) : LV_Files);
+    LV_Files->setViewMode(style == 0 ? QListView::IconMode : QListView::ListMode);
+    const int size = style == 0 ? 32 : 16;
+    LV_Files->setIconSize(QSize(size, size));
+    LV_Files->setFlow(style == 2 ? QListView::TopToBottom : QListView::LeftToRight);
+    LV_Files->setWrapping(style != 1);
+    LV_Files->setResizeMode(QListView::Adjust);
+}
+
+void TF_FileBrowser::SetFolder(const QString& folder) {
+    const QString existing = QDir(folder).exists() ? folder : QDir::homePath();
+    const QModelIndex index = FolderModel->index(existing);
+    TV_Folders->setCurrentIndex(index);
+    TV_Folders->scrollTo(index);
+    ShowFolder(existing);
+}
+
+void TF_FileBrowser::ShowFolder(const QString& folder) {
+    const QModelIndex root = FileModel->setRootPath(folder);
+    LV_Files->setRootIndex(root);
+    TV_Files->setRootIndex(root);
+}
+
+QString TF_FileBrowser::Folder() const {
+    return FileModel->rootPath();
+}
+
+QString TF_FileBrowser::PathOf(const QModelIndex& index) const {
+    return index.isValid() ? FileModel->filePath(index) : QString();
+}
+
+QStringList TF_FileBrowser::SelectedFiles() const {
+    QStringList files;
+    for (const QModelIndex& index : LV_Files->selectionModel()->selectedRows()) {
+        files.append(PathOf(index));
+    }
+    return files;
+}
+
+QString TF_FileBrowser::CurrentFile() const {
+    return PathOf(LV_Files->currentIndex());
+}
+
+void TF_FileBrowser::Refresh() {
+    const QString folder = Folder();
+    FileModel->setRootPath(QString());
+    ShowFolder(folder);
+}
+
+void TF_FileBrowser::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        Refresh();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

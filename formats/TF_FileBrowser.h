@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QFileSystemModel;
+class QListView;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QToolButton;
+class QTreeView;
+
+/// The file-browsing part of the import dialogs: a folder tree beside a file list, a filter
+/// combo ("caption|mask;mask|caption|mask" pairs), the view styles "Large icons", "Small
+/// icons", "List" and "Detailed" from a drop-down menu, a button one folder up, and F5 to
+/// read the folder again. Both views show one file-system model each, never widget items.
+class TF_FileBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit TF_FileBrowser(QWidget* parent = nullptr);
+
+    /// Sets the filter combo from "caption|masks|caption|masks..." and chooses entry index.
+    void SetFilters(const QString& filters, int index = 0);
+    int FilterIndex() const;
+    void SetFolder(const QString& folder);
+    QString Folder() const;
+    /// The files selected in the file list, as full paths.
+    QStringList SelectedFiles() const;
+    /// The file under the cursor of the file list; empty when none.
+    QString CurrentFile() const;
+    void Refresh();
+
+    QSplitter* S_Split;
+    QTreeView* TV_Folders;
+    QStackedWidget* SW_Files;
+    QListView* LV_Files;
+    QTreeView* TV_Files;
+    QComboBox* CB_Filter;
+    QToolButton* SB_View;
+    QToolButton* SB_Up;
+    QPushButton* B_Network;
+
+signals:
+    void FileClicked(const QString& fileName);
+    void FileDoubleClicked(const QString& fileName);
+    void FilterChanged(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ApplyTexts();
+    void ApplyFilter(int index);
+    void SetViewStyle(int style);
+    void ShowFolder(const QString& folder);
+    QString PathOf(const QModelIndex& index) const;
+
+    QFileSystemModel* FolderModel;
+    QFileSystemModel* FileModel;
+    QStringList FilterMasks;
+};

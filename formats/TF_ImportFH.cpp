@@ -1,0 +1,214 @@
+#include "formats/TF_ImportFH.h"
+#include "formats/R4_Files.h"
+#include "formats/R4_ImportDialogs.h"
+#include "formats/TF_FileBrowser.h"
+#include "model/R4_Objects.h"
+#include "shell/R4_Settings.h"
+#include "shell/R4_Text.h"
+#include "shell/TF_Progress.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TextCaption = 5400;
+constexpr int TextFiles = 5401;
+constexpr int TextRecords = 5402;
+constexpr int TextInfo = 5403;
+constexpr int TextOk = 2000;
+constexpr int TextCancel = 2001;
+
+const QString FHFilters = QStringLiteral("FH files|*.fh;*.rh|All files|*.*");
+
+} // namespace
+
+TF_ImportFH::TF_ImportFH(QWidget* parent)
+    : QDialog(parent), P_Files(new TF_FileBrowser), GB_Files(new QGroupBox),
+      GB_Records(new QGroupBox), LV_Records(new QListWidget), LV_Chosen(new QListWidget),
+      B_Add(new QPushButton(QStringLiteral(">"))), B_AddAll(new QPushButton(QStringLiteral(">>"))),
+      B_Remove(new QPushButton(QStringLiteral("<"))),
+      B_RemoveAll(new QPushButton(QStringLiteral("<<"))), B_Info(new QPushButton),
+      B_Ok(new QPushButton), B_Cancel(new QPushButton) {
+    P_Files->SetFilters(FHFilters);
+    auto* files = new QVBoxLayout(GB_Files);
+    files->addWidget(P_Files);
+
+    LV_Records->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LV_Chosen->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* moves = new QVBoxLayout;
+    moves->addStretch();
+    for (QPushButton* button : {B_Add, B_AddAll, B_Remove, B_RemoveAll}) {
+        moves->addWidget(button);
+    }
+    moves->addStretch();
+    auto* records = new QHBoxLayout(GB_Records);
+    records->addWidget(LV_Records, 1);
+    records->addLayout(moves);
+    records->addWidget(LV_Chosen, 1);
+
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(GB_Files);
+    split->addWidget(GB_Records);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(B_Info);
+    buttons->addStretch();
+    buttons->addWidget(B_Ok);
+    buttons->addWidget(B_Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
+    layout->addLayout(buttons);
+    B_Ok->setDefault(true);
+
+    connect(P_Files, &TF_FileBrowser::FileClicked, this, &TF_ImportFH::ListFile);
+    connect(P_Files, &TF_FileBrowser::FileDoubleClicked, this, [this](const QString& file) {
+        ListFile(file);
+        AddRecords(true);
+    });
+    connect(B_Add, &QPushButton::clicked, this, [this] { AddRecords(false); });
+    connect(B_AddAll, &QPushButton::clicked, this, [this] { AddRecords(true); });
+    connect(B_Remove, &QPushButton::clicked, this, [this] { RemoveChosen(false); });
+    connect(B_RemoveAll, &QPushButton::clicked, this, [this] { RemoveChosen(true); });
+    connect(LV_Records, &QListWidget::itemDoubleClicked, this, [this] { AddRecords(false); });
+    connect(LV_Chosen, &QListWidget::itemDoubleClicked, this, [this] { RemoveChosen(false); });
+    connect(B_Info, &QPushButton::clicked, this, &TF_ImportFH::B_InfoClick);
+    connect(B_Ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_ImportFH::ApplyTexts() {
+    setWindowTitle(LoadText(TextCaption));
+    GB_Files->setTitle(LoadText(TextFiles));
+    GB_Records->setTitle(LoadText(TextRecords));
+    B_Info->setText(LoadText(TextInfo));
+    B_Ok->setText(LoadText(TextOk));
+    B_Cancel->setText(LoadText(TextCancel));
+}
+
+void TF_ImportFH::showEvent(QShowEvent* event) {
+    ApplyTexts();
+    const TSettings& settings = Settings();
+    setGeometry(settings.FHImportX1, settings.FHImportY1,
+                std::max(300, settings.FHImportX2 - settings.FHImportX1),
+                std::max(300, settings.FHImportY2 - settings.FHImportY1));
+    P_Files->SetFolder(settings.FHImportLastPath);
+    GB_Files->setMinimumHeight(std::max(100, settings.FHImportFilesHeight));
+    QDialog::showEvent(event);
+}
+
+void TF_ImportFH::done(int result) {
+    TSettings& settings = Settings();
+    settings.FHImportLastPath = P_Files->Folder();
+    settings.FHImportX1 = x();
+    settings.FHImportY1 = y();
+    settings.FHImportX2 = x() + width();
+    settings.FHImportY2 = y() + height();
+    settings.FHImportFilesHeight = GB_Files->height();
+    if (result == QDialog::Accepted && CurrentProject()) {
+        ImportChosen(*CurrentProject());
+    }
+    Chosen.clear();
+    LV_Chosen->clear();
+    QDialog::done(result);
+}
+
+bool TF_ImportFH::IsChosen(const QString& fileName, int recordNumber) const {
+    return std::any_of(Chosen.begin(), Chosen.end(), [&](const TRecObject& entry) {
+        return entry.FileName == fileName && entry.RecordNumber == recordNumber;
+    });
+}
+
+void TF_ImportFH::ListFile(const QString& fileName) {
+    ListedFile = fileName;
+    LV_Records->clear();
+    QStringList entries;
+    const TReadResult result = ListHeidelbergRecords(fileName, entries);
+    if (!result.Ok()) {
+        // Why nothing is listed, in a line that cannot be chosen.
+        LV_Records->addItem(result.Text());
+        LV_Records->item(0)->setFlags(Qt::NoItemFlags);
+        return;
+    }
+    LV_Records->addItems(entries);
+    for (int row = 0; row < LV_Records->count(); ++row) {
+        QListWidgetItem* item = LV_Records->item(row);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(IsChosen(fileName, row + 1) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TF_ImportFH::AddRecords(bool all) {
+    for (int row = 0; row < LV_Records->count(); ++row) {
+        QListWidgetItem* item = LV_Records->item(row);
+        if ((!all && !item->isSelected()) || !(item->flags() & Qt::ItemIsEnabled) ||
+            IsChosen(ListedFile, row + 1)) {
+            continue;
+        }
+        Chosen.push_back({ListedFile, P_Files->FilterIndex() == 0, row + 1});
+        item->setCheckState(Qt::Checked);
+    }
+    ShowChosen();
+}
+
+void TF_ImportFH::RemoveChosen(bool all) {
+    for (int row = LV_Chosen->count() - 1; row >= 0; --row) {
+        if (all || LV_Chosen->item(row)->isSelected()) {
+            Chosen.erase(Chosen.begin() + row);
+        }
+    }
+    ShowChosen();
+    ListFile(ListedFile);
+}
+
+void TF_ImportFH::ShowChosen() {
+    LV_Chosen->clear();
+    for (const TRecObject& entry : Chosen) {
+        LV_Chosen->addItem(QStringLiteral("%1 [%2]")
+                               .arg(QFileInfo(entry.FileName).fileName())
+                               .arg(entry.RecordNumber));
+    }
+}
+
+void TF_ImportFH::B_InfoClick() {
+    for (const QString& file : P_Files->SelectedFiles()) {
+        ShowFileText(file, this);
+    }
+}
+
+void TF_ImportFH::ImportChosen(TProject& project) {
+    TF_Progress* progress = F_Progress();
+    if (progress) {
+        progress->Begin(QString(), static_cast<int>(Chosen.size()));
+        progress->HideAbort();
+    }
+    TAskingImportQuestions questions;
+    TRecordImport import(project, questions);
+    std::vector<TReadResult> problems;
+    for (const TRecObject& entry : Chosen) {
+        auto record = std::make_unique<TRecord>();
+        record->Owner = project.ActiveGroup;
+        TReadResult result = ReadHeidelberg(record.get(), entry.FileName, entry.RecordNumber);
+        if (progress) {
+            progress->Step();
+            progress->SetText(record->Keycode);
+        }
+        if (!result.Ok()) {
+            problems.push_back(result);
+            continue;
+        }
+        if (!import.Add(std::move(record))) {
+            break;
+        }
+    }
+    import.Finish();
+    if (progress) {
+        progress->End();
+    }
+    ShowReadProblems(problems);
+}

@@ -1,0 +1,234 @@
+#include "formats/TF_ImportTucson.h"
+#include "formats/R4_Import.h"
+#include "formats/R4_ImportDialogs.h"
+#include "formats/TF_FileBrowser.h"
+#include "model/R4_Objects.h"
+#include "shell/R4_Settings.h"
+#include "shell/R4_Text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TextCaption = 5400;
+constexpr int TextFiles = 5401;
+constexpr int TextViewSource = 5408;
+constexpr int TextToggle = 5409;
+constexpr int TextEditHeader = 5410;
+constexpr int TextHeader = 5411;
+constexpr int TextOk = 2000;
+constexpr int TextCancel = 2001;
+
+const QString TucsonFilters =
+    QStringLiteral("Tucson files|*.rwl;*.txt|Tucson chrono files|*.crn;*.txt");
+
+} // namespace
+
+TF_ImportTucson::TF_ImportTucson(QWidget* parent)
+    : QDialog(parent), P_Files(new TF_FileBrowser), GB_Files(new QGroupBox),
+      CB_Header(new QCheckBox), SE_HeaderLines(new QSpinBox), LV_Series(new QListWidget),
+      B_View(new QPushButton), B_Toggle(new QPushButton), B_EditHeader(new QPushButton),
+      B_Ok(new QPushButton), B_Cancel(new QPushButton) {
+    P_Files->SetFilters(TucsonFilters);
+    SE_HeaderLines->setRange(0, 20);
+    SE_HeaderLines->setValue(3);
+    // The record editor opens the header template from here once it exists.
+    B_EditHeader->setEnabled(false);
+    auto* files = new QVBoxLayout(GB_Files);
+    files->addWidget(P_Files);
+    auto* options = new QHBoxLayout;
+    options->addWidget(CB_Header);
+    options->addWidget(SE_HeaderLines);
+    options->addStretch();
+    options->addWidget(B_View);
+    options->addWidget(B_Toggle);
+    options->addWidget(B_EditHeader);
+    auto* lower = new QWidget;
+    auto* list = new QVBoxLayout(lower);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->addLayout(options);
+    list->addWidget(LV_Series, 1);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->addWidget(GB_Files);
+    split->addWidget(lower);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(B_Ok);
+    buttons->addWidget(B_Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
+    layout->addLayout(buttons);
+    B_Ok->setDefault(true);
+
+    connect(P_Files, &TF_FileBrowser::FileClicked, this, &TF_ImportTucson::ListFile);
+    connect(P_Files, &TF_FileBrowser::FilterChanged, this, [this](int index) {
+        CB_Header->setChecked(index == 1);
+        ListFile(ListedFile);
+    });
+    connect(CB_Header, &QCheckBox::toggled, this, [this] { ListFile(ListedFile); });
+    connect(SE_HeaderLines, &QSpinBox::valueChanged, this, [this] { ListFile(ListedFile); });
+    connect(B_View, &QPushButton::clicked, this, [this] { ShowFileText(ListedFile, this); });
+    connect(B_Toggle, &QPushButton::clicked, this, [this] {
+        for (int row = 0; row < LV_Series->count(); ++row) {
+            QListWidgetItem* item = LV_Series->item(row);
+            if (item->flags() & Qt::ItemIsEnabled) {
+                item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                      : Qt::Checked);
+            }
+        }
+    });
+    connect(B_Ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ResetHeaderTemplate();
+}
+
+TF_ImportTucson::~TF_ImportTucson() = default;
+
+void TF_ImportTucson::ApplyTexts() {
+    setWindowTitle(LoadText(TextCaption));
+    GB_Files->setTitle(LoadText(TextFiles));
+    CB_Header->setText(LoadText(TextHeader));
+    B_View->setText(LoadText(TextViewSource));
+    B_Toggle->setText(LoadText(TextToggle));
+    B_EditHeader->setText(LoadText(TextEditHeader));
+    B_Ok->setText(LoadText(TextOk));
+    B_Cancel->setText(LoadText(TextCancel));
+}
+
+void TF_ImportTucson::ResetHeaderTemplate() {
+    HeaderTemplate = std::make_unique<TRecord>();
+    HeaderTemplate->Keycode = QStringLiteral("TUCSON IMPORT DO NOT CHANGE THIS FIELD");
+}
+
+void TF_ImportTucson::showEvent(QShowEvent* event) {
+    ApplyTexts();
+    ResetHeaderTemplate();
+    const TSettings& settings = Settings();
+    setGeometry(settings.TucsonImportX1, settings.TucsonImportY1,
+                std::max(300, settings.TucsonImportX2 - settings.TucsonImportX1),
+                std::max(300, settings.TucsonImportY2 - settings.TucsonImportY1));
+    GB_Files->setMinimumHeight(std::max(100, settings.TucsonImportFilesHeight));
+    P_Files->SetFolder(settings.TucsonImportLastPath);
+    QDialog::showEvent(event);
+}
+
+void TF_ImportTucson::done(int result) {
+    TSettings& settings = Settings();
+    settings.TucsonImportLastPath = P_Files->Folder();
+    settings.TucsonImportX1 = x();
+    settings.TucsonImportY1 = y();
+    settings.TucsonImportX2 = x() + width();
+    settings.TucsonImportY2 = y() + height();
+    settings.TucsonImportFilesHeight = GB_Files->height();
+    if (result == QDialog::Accepted && CurrentProject()) {
+        ImportTicked(*CurrentProject());
+    }
+    ResetHeaderTemplate();
+    QDialog::done(result);
+}
+
+bool TF_ImportTucson::ChronologyFilter() const {
+    return P_Files->FilterIndex() == 1;
+}
+
+TReadResult TF_ImportTucson::ReadListed(TRecordList& records,
+                                        std::vector<TTucsonSeriesInfo>& series) const {
+    if (ChronologyFilter()) {
+        const TReadResult result =
+            ReadTucsonChronologyFile(ListedFile, CB_Header->isChecked(), records);
+        for (const auto& record : records) {
+            series.push_back({record->Keycode, record->Length(), false, TReadResult()});
+        }
+        return result;
+    }
+    TTucsonOptions options;
+    options.UseHeader = CB_Header->isChecked();
+    options.HeaderLines = options.UseHeader ? SE_HeaderLines->value() : 0;
+    return ReadTucsonRingFile(ListedFile, options, records, &series);
+}
+
+void TF_ImportTucson::ListFile(const QString& fileName) {
+    ListedFile = fileName;
+    LV_Series->clear();
+    if (!QFileInfo(fileName).isFile()) {
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TRecordList records;
+    std::vector<TTucsonSeriesInfo> series;
+    const TReadResult result = ReadListed(records, series);
+    for (const TTucsonSeriesInfo& one : series) {
+        QString text = QStringLiteral("%1 [%2]").arg(one.Id).arg(one.Values);
+        if (one.Precision1000) {
+            text += QLatin1String(" Precision");
+        }
+        auto* item = new QListWidgetItem(LV_Series);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(one.Result.Ok() ? Qt::Checked : Qt::Unchecked);
+        if (!one.Result.Ok()) {
+            // A series that cannot be read is listed with its reason and cannot be ticked.
+            text += QLatin1String("  ") + one.Result.Text();
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+        }
+        item->setText(text);
+    }
+    if (series.empty() && !result.Ok()) {
+        LV_Series->addItem(result.Text());
+        LV_Series->item(0)->setFlags(Qt::NoItemFlags);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TF_ImportTucson::CompleteRecord(TRecord& record, int index, bool precision1000) const {
+    const QString provenance = precision1000 ? QStringLiteral("Import_Tucson_Precision=")
+                                             : QStringLiteral("Import_Tucson=");
+    record.Header.append(provenance + ListedFile + QLatin1String(" Index ") +
+                         QString::number(index));
+    if (record.Location.isEmpty()) {
+        record.Location = HeaderTemplate->Location;
+    }
+    if (record.Species.isEmpty()) {
+        record.Species = HeaderTemplate->Species;
+    }
+    record.Pith = HeaderTemplate->Pith;
+    record.Header.append(HeaderTemplate->Header.join(QLatin1String("\r\n")));
+}
+
+void TF_ImportTucson::ImportTicked(TProject& project) {
+    TRecordList records;
+    std::vector<TTucsonSeriesInfo> series;
+    const TReadResult result = ReadListed(records, series);
+    TAskingImportQuestions questions;
+    TRecordImport import(project, questions);
+    std::vector<TReadResult> problems;
+    size_t next = 0; // records hold the readable series in file order
+    for (int row = 0; row < static_cast<int>(series.size()); ++row) {
+        const TTucsonSeriesInfo& one = series[static_cast<size_t>(row)];
+        if (!one.Result.Ok()) {
+            continue;
+        }
+        std::unique_ptr<TRecord> record = std::move(records[next++]);
+        const QListWidgetItem* item = row < LV_Series->count() ? LV_Series->item(row) : nullptr;
+        if (!item || item->checkState() != Qt::Checked) {
+            continue;
+        }
+        CompleteRecord(*record, row, one.Precision1000);
+        if (!import.Add(std::move(record))) {
+            break;
+        }
+    }
+    import.Finish();
+    if (!result.Ok() && series.empty()) {
+        problems.push_back(result);
+    }
+    ShowReadProblems(problems);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "formats/R4_Files.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class TF_FileBrowser;
+class TProject;
+class TRecord;
+
+/// The Tucson import dialog: files on the left, the series or chronologies of the clicked file
+/// in a check list; "&Ok" imports the ticked ones into the project's active group with the
+/// location, species, pith and header lines of the header template.
+class TF_ImportTucson : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_ImportTucson(QWidget* parent = nullptr);
+    ~TF_ImportTucson() override;
+
+    /// Lists the series of the file in the check list, every readable one ticked.
+    void ListFile(const QString& fileName);
+    /// Imports the ticked entries of the listed file; the dialog's "&Ok" does this.
+    void ImportTicked(TProject& project);
+    bool ChronologyFilter() const;
+
+    TF_FileBrowser* P_Files;
+    QGroupBox* GB_Files;
+    QCheckBox* CB_Header;
+    QSpinBox* SE_HeaderLines;
+    QListWidget* LV_Series;
+    QPushButton* B_View;
+    QPushButton* B_Toggle;
+    QPushButton* B_EditHeader;
+    QPushButton* B_Ok;
+    QPushButton* B_Cancel;
+    /// Supplies location, species, pith and header lines to imported records.
+    std::unique_ptr<TRecord> HeaderTemplate;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void ApplyTexts();
+    /// A fresh, empty template: the dialog starts with one each time it is shown.
+    void ResetHeaderTemplate();
+    TReadResult ReadListed(TRecordList& records, std::vector<TTucsonSeriesInfo>& series) const;
+    void CompleteRecord(TRecord& record, int index, bool precision1000) const;
+
+    QString ListedFile;
+};

@@ -1,0 +1,199 @@
+#include "formats/R4_RecordInfo.h"
+#include "formats/R4_TextFile.h"
+#include "formats/TF_ExportFH.h"
+#include "formats/TF_ExportTucson.h"
+#include "formats/TF_ImportFH.h"
+#include "formats/TF_ImportTucson.h"
+#include "formats/TF_Info.h"
+#include "model/R4_Objects.h"
+#include "shell/R4_Dialogs.h"
+#include "shell/R4_Settings.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FormatWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings() = FactorySettings();
+        project = NewProject();
+        SetDialogService(&dialogs);
+    }
+    void TearDown() override {
+        SetDialogService(nullptr);
+        CloseProject(project);
+        QLocale::setDefault(QLocale::c());
+    }
+    TRecord* AddRecord(const QString& keycode, int offset, int length, double value = 100) {
+        auto record = std::make_unique<TRecord>();
+        record->Keycode = keycode;
+        record->Offset = offset;
+        record->Owner = project->ActiveGroup;
+        for (int i = 0; i < length; ++i) {
+            record->AppendRing(value, value);
+        }
+        return project->AddRecord(std::move(record));
+    }
+    QString FileWith(const QString& name, const QString& text) {
+        const QString file = folder.filePath(name);
+        WriteTextLines(file, text.split(QLatin1Char('\n')));
+        return file;
+    }
+    QStringList Keycodes() const {
+        QStringList keycodes;
+        for (const auto& record : project->Records) {
+            keycodes.append(record->Keycode);
+        }
+        return keycodes;
+    }
+
+    TProject* project = nullptr;
+    TScriptedDialogs dialogs;
+    QTemporaryDir folder;
+};
+
+TEST_F(FormatWindowsTest, InfoNumbers) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},          {-1, "-1"},         {1.5, "1.5"},           {123.456, "123.46"},
+        {12345.6, "12346"}, {99999.6, "1E+005"}, {100000, "1E+005"},     {-100000, "-1E+005"},
+        {1234567, "1.2346E+006"}, {0.00012345, "0.00012345"}, {0.000001, "1E-006"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(FormatInfoNumber(value), QLatin1String(text)) << value;
+    }
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(FormatInfoNumber(1.5), QLatin1String("1,5"));
+}
+
+TEST_F(FormatWindowsTest, InfoHeaderYearsAndValidRings) {
+    struct TCase {
+        int Offset;
+        int Length;
+        const char* Start;
+        const char* End;
+    };
+    const TCase cases[] = {{1900, 50, "Start Year 1900", "End Year   1949"},
+                           {0, 10, "Start Year -1", "End Year   9"},
+                           {-20, 10, "Start Year -21", "End Year   -12"}};
+    for (const TCase& one : cases) {
+        TRecord* record = AddRecord(QStringLiteral("R"), one.Offset, one.Length);
+        QStringList lines;
+        InfoHeaderLines(*record, lines);
+        EXPECT_TRUE(lines.contains(QLatin1String(one.Start))) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(QLatin1String(one.End)));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Length     %1").arg(one.Length)));
+        EXPECT_EQ(lines.last(), QString());
+    }
+    TRecord* valid = AddRecord(QStringLiteral("V"), 1900, 20);
+    valid->UseValidRingsOnly = true;
+    valid->FirstValidRing = 5;
+    QStringList lines;
+    InfoHeaderLines(*valid, lines);
+    EXPECT_TRUE(lines.contains(QStringLiteral("FirstValidRing 5 [1905]")));
+}
+
+TEST_F(FormatWindowsTest, InfoWindowSectionsAndToggles) {
+    TF_Info window;
+    TRecord empty;
+    empty.Keycode = QStringLiteral("E");
+    window.FillRecord(&empty);
+    const QString text = window.M_Text->toPlainText();
+    EXPECT_TRUE(text.contains(QLatin1String("Mean value:           -1\n")));
+    EXPECT_TRUE(text.contains(QLatin1String("Min Value:            1E+005\n")));
+    EXPECT_TRUE(window.windowTitle().endsWith(QLatin1String("  [E]")));
+
+    TRecord* chrono = AddRecord(QStringLiteral("C"), 1900, 2);
+    chrono->Chrono = true;
+    chrono->Depths.Set(1, 4);
+    chrono->Signatures.Set(1, 100);
+    window.SB_Header->setChecked(false);
+    window.SB_Statistics->setChecked(false);
+    window.FillRecord(chrono);
+    QStringList lines = window.M_Text->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QLatin1String("DATA"));
+    EXPECT_EQ(lines[1].left(48), QLatin1String("   100     1     0     0  *100     4     1     3"));
+
+    window.FillGroup(*project, project->ActiveGroup);
+    EXPECT_EQ(window.M_Text->toPlainText(),
+              QStringLiteral("Group ") + project->ActiveGroup->Name + QLatin1String("\n C"));
+    EXPECT_TRUE(window.SB_Header->isHidden());
+}
+
+TEST_F(FormatWindowsTest, HeidelbergImportAsksForDuplicates) {
+    AddRecord(QStringLiteral("A"), 1900, 3);
+    const QString file = FileWith(QStringLiteral("two.fh"),
+                                  QStringLiteral("HEADER:\nKeycode=A\nLength=1\nDATA:Tree\n5\n"
+                                                 "HEADER:\nKeycode=B\nLength=1\nDATA:Tree\n6\n"
+                                                 "HEADER:\nKeycode=C\nDATA:Nothing\n7"));
+    TF_ImportFH dialog;
+    dialog.ListFile(file);
+    ASSERT_EQ(dialog.LV_Records->count(), 3);
+    EXPECT_EQ(dialog.LV_Records->item(1)->text(), QLatin1String("B [1]"));
+    dialog.AddRecords(true);
+    EXPECT_EQ(dialog.Chosen.size(), 3u);
+    dialogs.Answers = {TAnswer::No}; // "Skip record"
+    dialog.ImportChosen(*project);
+    EXPECT_EQ(Keycodes(), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    // The duplicate question, then the unreadable third block with file and line.
+    ASSERT_EQ(dialogs.Log.size(), 2);
+    EXPECT_TRUE(dialogs.Log[0].contains(QLatin1String("A")));
+    EXPECT_TRUE(dialogs.Log[1].contains(QLatin1String("two.fh, line 13")));
+}
+
+TEST_F(FormatWindowsTest, HeidelbergExportPreviewAndAppend) {
+    AddRecord(QStringLiteral("A"), 1900, 3);
+    TF_ExportFH dialog;
+    dialog.RebuildPreview();
+    EXPECT_TRUE(dialog.M_Preview->toPlainText().startsWith(QLatin1String("HEADER:\nKeycode=A")));
+    const QString file = FileWith(QStringLiteral("out.fh"), QStringLiteral("old"));
+    ASSERT_TRUE(dialog.SaveTo(file, true));
+    QStringList lines;
+    ASSERT_TRUE(ReadTextLines(file, lines));
+    EXPECT_EQ(lines.first(), QLatin1String("old"));
+    EXPECT_EQ(lines[1], QLatin1String("HEADER:"));
+}
+
+TEST_F(FormatWindowsTest, TucsonImportListsAndMarksProvenance) {
+    const QString file =
+        FileWith(QStringLiteral("a.rwl"), QStringLiteral("AAA001  1990   100   200   999\n"
+                                                         "BBB001  1990  1000 -9999\n"
+                                                         "CCC001  1990   100\n"
+                                                         "CCC001  1995   100   999"));
+    TF_ImportTucson dialog;
+    dialog.show();
+    dialog.ListFile(file);
+    ASSERT_EQ(dialog.LV_Series->count(), 3);
+    EXPECT_EQ(dialog.LV_Series->item(0)->text(), QLatin1String("AAA001 [2]"));
+    EXPECT_EQ(dialog.LV_Series->item(1)->text(), QLatin1String("BBB001 [1] Precision"));
+    EXPECT_FALSE(dialog.LV_Series->item(2)->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(dialog.LV_Series->item(2)->text().contains(QLatin1String("line 4")));
+    dialog.LV_Series->item(0)->setCheckState(Qt::Unchecked);
+    dialog.ImportTicked(*project);
+    ASSERT_EQ(Keycodes(), QStringList({QStringLiteral("BBB001")}));
+    EXPECT_TRUE(project->Records[0]->Header.contains(
+        QStringLiteral("Import_Tucson_Precision=") + file + QLatin1String(" Index 1")));
+    EXPECT_EQ(project->Records[0]->Values[0], 100);
+    dialog.hide();
+}
+
+TEST_F(FormatWindowsTest, TucsonExportTellsSharedIdsApart) {
+    AddRecord(QStringLiteral("SITE0011"), 1900, 3);
+    AddRecord(QStringLiteral("SITE0012"), 1900, 3);
+    TF_ExportTucson dialog;
+    dialog.RebuildText();
+    const QStringList lines = dialog.M_Text->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("SITE00")));
+    EXPECT_TRUE(lines[1].startsWith(QLatin1String("SITE01")));
+    EXPECT_FALSE(dialog.L_Notes->text().isEmpty());
+}
+
+} // namespace
