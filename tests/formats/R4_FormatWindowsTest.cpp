@@ -61,9 +61,17 @@ protected:
 
 TEST_F(FormatWindowsTest, InfoNumbers) {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"},          {-1, "-1"},         {1.5, "1.5"},           {123.456, "123.46"},
-        {12345.6, "12346"}, {99999.6, "1E+005"}, {100000, "1E+005"},     {-100000, "-1E+005"},
-        {1234567, "1.2346E+006"}, {0.00012345, "0.00012345"}, {0.000001, "1E-006"},
+        {0, "0"},
+        {-1, "-1"},
+        {1.5, "1.5"},
+        {123.456, "123.46"},
+        {12345.6, "12346"},
+        {99999.6, "1E+005"},
+        {100000, "1E+005"},
+        {-100000, "-1E+005"},
+        {1234567, "1.2346E+006"},
+        {0.00012345, "0.00012345"},
+        {0.000001, "1E-006"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(FormatInfoNumber(value), QLatin1String(text)) << value;
@@ -86,7 +94,8 @@ TEST_F(FormatWindowsTest, InfoHeaderYearsAndValidRings) {
         TRecord* record = AddRecord(QStringLiteral("R"), one.Offset, one.Length);
         QStringList lines;
         InfoHeaderLines(*record, lines);
-        EXPECT_TRUE(lines.contains(QLatin1String(one.Start))) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(QLatin1String(one.Start)))
+            << lines.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(lines.contains(QLatin1String(one.End)));
         EXPECT_TRUE(lines.contains(QStringLiteral("Length     %1").arg(one.Length)));
         EXPECT_EQ(lines.last(), QString());
@@ -178,8 +187,8 @@ TEST_F(FormatWindowsTest, TucsonImportListsAndMarksProvenance) {
     dialog.LV_Series->item(0)->setCheckState(Qt::Unchecked);
     dialog.ImportTicked(*project);
     ASSERT_EQ(Keycodes(), QStringList({QStringLiteral("BBB001")}));
-    EXPECT_TRUE(project->Records[0]->Header.contains(
-        QStringLiteral("Import_Tucson_Precision=") + file + QLatin1String(" Index 1")));
+    EXPECT_TRUE(project->Records[0]->Header.contains(QStringLiteral("Import_Tucson_Precision=") +
+                                                     file + QLatin1String(" Index 1")));
     EXPECT_EQ(project->Records[0]->Values[0], 100);
     dialog.hide();
 }

@@ -30,15 +30,15 @@ TRecordList ThroughProjectFile(TRecordList records, bool heidelberg) {
     buffer.seek(0);
     EXPECT_EQ(ReadProject(*loaded, buffer), LoadOk);
     QStringList notes;
-    const QStringList lines =
-        heidelberg ? HeidelbergExportLines(*loaded, true, true, true)
-                   : TucsonExportLines(*loaded, true, false, QString(), 1, &notes);
+    const QStringList lines = heidelberg
+                                  ? HeidelbergExportLines(*loaded, true, true, true)
+                                  : TucsonExportLines(*loaded, true, false, QString(), 1, &notes);
     CloseProject(loaded);
     TRecordList again;
     const TReadResult result =
-        heidelberg ? ReadHeidelbergLines(lines, QStringLiteral("again.fh"), again)
-                   : ReadTucsonRingLines(lines, QStringLiteral("again.rwl"), TTucsonOptions(),
-                                         again);
+        heidelberg
+            ? ReadHeidelbergLines(lines, QStringLiteral("again.fh"), again)
+            : ReadTucsonRingLines(lines, QStringLiteral("again.rwl"), TTucsonOptions(), again);
     EXPECT_TRUE(result.Ok()) << result.Text().toStdString();
     return again;
 }
