@@ -18,6 +18,9 @@ namespace {
 constexpr TColor CheckedFill = 14875902;
 constexpr int RoleLightening = 20;
 constexpr int MeanLightening = 15;
+// The role colours in the settings' colour table.
+constexpr int ReferenceColorIndex = 7;
+constexpr int SampleColorIndex = 8;
 const QString LineEnd = QStringLiteral("\r\n");
 const QString DragFormat = QStringLiteral("application/x-rova4-recordlist");
 
@@ -330,13 +333,12 @@ QVariant TRecordListModel::Decoration(const TNode& node, int column) const {
     if (node.Kind == TKind::Group && !static_cast<const TGroup*>(node.Object)->HasMeanValue) {
         return {};
     }
+    // Drawn when asked (two rows at most), so that a change of the colour table shows.
     if (record == project.Reference) {
-        static const QPixmap reference = RoleIcon(Settings().Colors[7], QLatin1Char('R'));
-        return reference;
+        return RoleIcon(Settings().Colors[ReferenceColorIndex], QLatin1Char('R'));
     }
     if (record == project.Sample) {
-        static const QPixmap sample = RoleIcon(Settings().Colors[8], QLatin1Char('S'));
-        return sample;
+        return RoleIcon(Settings().Colors[SampleColorIndex], QLatin1Char('S'));
     }
     return {};
 }

@@ -109,7 +109,7 @@ TF_RecordList::TF_RecordList(QWidget* parent)
     VST->setEditTriggers(QAbstractItemView::EditKeyPressed);
     VST->header()->setSectionsClickable(true);
     VST->header()->setDefaultSectionSize(48);
-    VST->header()->resizeSection(TRecordListModel::ColumnLabel, 220);
+    VST->header()->resizeSection(TRecordListModel::ColumnLabel, 190);
     VST->installEventFilter(this);
     VST->viewport()->installEventFilter(this);
     layout->addWidget(VST, 1);

@@ -168,7 +168,7 @@ void TF_ROVAMain::CreateDocks() {
     addDockWidget(Qt::LeftDockWidgetArea, ProjectsDock);
     splitDockWidget(RecordListDock, ProjectsDock, Qt::Vertical);
     resizeDocks({RecordListDock, ProjectsDock}, {380, 130}, Qt::Vertical);
-    resizeDocks({RecordListDock}, {330}, Qt::Horizontal);
+    resizeDocks({RecordListDock}, {360}, Qt::Horizontal);
     connect(LV_Projects, &QListWidget::customContextMenuRequested, this,
             &TF_ROVAMain::ShowProjectMenu);
     connect(LV_Projects, &QListWidget::itemDoubleClicked, this, [this] {

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPixmap>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -87,9 +88,15 @@ TEST_F(RecordListWindowTest, LabelsColoursAndHintsFollowTheSettings) {
               1756 + 61);
 
     const QModelIndex sample = Find(model, QStringLiteral("N5"));
-    EXPECT_FALSE(
-        model.data(sample.siblingAtColumn(TRecordListModel::ColumnRole), Qt::DecorationRole)
-            .isNull());
+    const auto sampleMark = [&model, &sample] {
+        const QPixmap mark =
+            model.data(sample.siblingAtColumn(TRecordListModel::ColumnRole), Qt::DecorationRole)
+                .value<QPixmap>();
+        return mark.toImage().pixelColor(3, 8);
+    };
+    EXPECT_EQ(sampleMark(), QColor(Qt::red));
+    Settings().Colors[8] = 0x00FF00; // the sample's colour, green
+    EXPECT_EQ(sampleMark(), QColor(Qt::green));
     EXPECT_NE(model.data(sample, Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
 
     Settings().RecListDisplaySpecies = true;

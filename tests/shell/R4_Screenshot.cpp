@@ -1,20 +1,59 @@
 // rova4_screenshot: shows the main window with a project, as the program does after its
-// start, and saves a picture of it. scripts/screenshot runs it under Xvfb.
+// start, and saves a picture of it; with a third file name also the picture of the hint the
+// record list shows for the project's first record. scripts/screenshot runs it under Xvfb.
 #include "model/R4_Objects.h"
+#include "model/R4_RecordListModel.h"
+#include "model/TF_RecordList.h"
 #include "shell/R4_Dialogs.h"
 #include "shell/R4_Text.h"
 #include "shell/TF_ROVAMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QPixmap>
+#include <QTreeView>
 #include <cstdio>
+
+namespace {
+
+void Settle(int milliseconds) {
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+/// The mouse rests on the first record of the record list; the hint window is saved.
+bool SaveRecordHint(TF_ROVAMain& window, const QString& fileName) {
+    const TProject* project = CurrentProject();
+    if (!project || project->Records.empty()) {
+        return false;
+    }
+    QTreeView* tree = window.RecordList->Tree();
+    const QModelIndex index =
+        window.RecordList->ListModel()->IndexOfRecord(project->Records.front().get());
+    tree->scrollTo(index);
+    const QPoint at = tree->visualRect(index).center();
+    QHelpEvent rest(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &rest);
+    Settle(500);
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (shown->inherits("QTipLabel") && shown->isVisible()) {
+            return shown->grab().save(fileName);
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png\n");
+    if (arguments.size() != 3 && arguments.size() != 4) {
+        std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png [HINT.png]\n");
         return 2;
     }
     // Messages are logged rather than shown, so that nothing waits for a click.
@@ -24,15 +63,14 @@ int main(int argc, char** argv) {
     TF_ROVAMain window;
     window.show();
     window.FirstShow({arguments.at(1)});
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1500) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    Settle(1500);
     for (const QString& message : messages.Log) {
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
     }
-    const bool saved = window.grab().save(arguments.at(2));
+    bool saved = window.grab().save(arguments.at(2));
+    if (arguments.size() == 4) {
+        saved = SaveRecordHint(window, arguments.at(3)) && saved;
+    }
     window.CloseDown();
     SetDialogService(nullptr);
     UnloadLanguageLibrary();
