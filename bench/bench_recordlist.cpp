@@ -75,7 +75,10 @@ void StartApplication() {
     static char name[] = "bench_recordlist";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
+    // Kept to the end of the process: destroyed among the other statics it would outlive
+    // the objects it needs.
+    static const auto* application = new QApplication(argc, argv);
+    Q_UNUSED(application);
 }
 
 void BM_RefreshListWindowAfterCheckMark(benchmark::State& state) {

@@ -35,9 +35,12 @@ QPixmap RoleIcon(TColor color, QChar letter) {
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(FromWindowsColor(color));
+    const QColor fill = FromWindowsColor(color);
+    painter.setBrush(fill);
     painter.setPen(Qt::black);
     painter.drawEllipse(1, 1, 14, 14);
+    // The letter stays readable on a dark role colour (the reference's blue).
+    painter.setPen(qGray(fill.rgb()) < 128 ? Qt::white : Qt::black);
     painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(letter));
     return icon;
 }

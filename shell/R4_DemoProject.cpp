@@ -171,7 +171,10 @@ void BuildDemoProject(TProject& project) {
                                 TreeRings(signal, DemoUndatedFirstYear, UndatedLength, random));
     sample->Checked = false;
     project.Reference = chronology;
+    // A dated series of Oak Hall is the sample, so that the panel shows a dating; like every
+    // sample it keeps no check mark.
     project.Sample = project.Records[1].get();
+    project.Sample->Checked = false;
     project.ActiveGroup = undated;
     project.Modified = false;
 }

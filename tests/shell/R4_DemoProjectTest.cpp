@@ -49,6 +49,8 @@ TEST(DemoProject, IsTheSameEveryTimeAndSurvivesTheProjectFile) {
     EXPECT_EQ(loaded.Groups.size(), first.Groups.size());
     ASSERT_NE(loaded.Reference, nullptr);
     EXPECT_EQ(loaded.Reference->Keycode, QStringLiteral("REF-OAK"));
+    ASSERT_NE(loaded.Sample, nullptr);
+    EXPECT_FALSE(loaded.Sample->Checked); // a role never keeps a check mark
 }
 
 TEST(DemoProject, ChronologyMarksPointerYearsAndTheUndatedSampleFitsAt1702) {
