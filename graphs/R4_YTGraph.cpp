@@ -322,6 +322,43 @@ QString TYTGraphRenderer::StatusText(QPoint point) const {
            QLocale().toString(value, 'f', 1);
 }
 
+namespace {
+
+double DistanceToSegment(QPointF point, QPointF from, QPointF to) {
+    const QPointF along = to - from;
+    const double lengthSquared = QPointF::dotProduct(along, along);
+    const double t =
+        lengthSquared > 0
+            ? std::clamp(QPointF::dotProduct(point - from, along) / lengthSquared, 0.0, 1.0)
+            : 0.0;
+    const QPointF nearest = from + t * along;
+    return std::hypot(point.x() - nearest.x(), point.y() - nearest.y());
+}
+
+} // namespace
+
+bool TYTGraphRenderer::IsNearCurve(const TRecord& record, QPoint point, int tolerance) const {
+    // The rings whose segments can pass the column: the one under it and its neighbours.
+    const int year = YearAt(point.x());
+    const int first = std::max(0, year - record.Offset - 1);
+    const int last = std::min(record.Length() - 1, year - record.Offset + 1);
+    const auto pointOf = [&](int i) {
+        return QPointF(YearToX(TimeAxis, record.Offset + i),
+                       CurveY(Scale, record.Values[i], record.VShift));
+    };
+    for (int i = first; i <= last; ++i) {
+        if (record.Values[i] == S.MissingRingValue) {
+            continue;
+        }
+        const bool joined = i < last && record.Values[i + 1] != S.MissingRingValue;
+        const QPointF from = pointOf(i);
+        if (DistanceToSegment(point, from, joined ? pointOf(i + 1) : from) <= tolerance) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ShiftSelectedCurves(TProject& project, int delta) {
     bool moved = false;
     for (const auto& record : project.Records) {

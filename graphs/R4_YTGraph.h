@@ -57,6 +57,9 @@ public:
     QString StatusText(QPoint point) const;
     /// The internal year under a column.
     int YearAt(int x) const { return XToYear(TimeAxis, x); }
+    /// Whether a point lies within tolerance pixels of the record's drawn curve (a line
+    /// between two measured rings, or a measured ring on its own).
+    bool IsNearCurve(const TRecord& record, QPoint point, int tolerance = 4) const;
 
 private:
     struct TCurveStyle {

@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr int TextGleichlaufAreas = 3208;
-constexpr int TextPith = 3215;
-constexpr int TextSapwood = 3216;
-constexpr int TextShowKeycodes = 3648;
-constexpr int TextPointerYears = 5024;
 constexpr int TextShowChecked = 22006;
 constexpr int TextActiveGroupOnly = 22008;
 constexpr int TextBarWidthAndSpace = 22016;
@@ -35,7 +30,7 @@ QSpinBox* StepBox(QWidget* parent, int minimum, int maximum, int* setting) {
 
 } // namespace
 
-TF_BarGraph::TF_BarGraph(QWidget* parent) : TF_GraphWindow(parent) {
+TF_BarGraph::TF_BarGraph(QWidget* parent) : TRendererGraphWindow(parent) {
     setWindowTitle(QStringLiteral("Bar graph"));
     BuildTools();
     connect(VerticalBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -70,15 +65,9 @@ TGraphAxisSettings TF_BarGraph::AxisSettings() {
 }
 
 void TF_BarGraph::PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
-    const TProject* project = CurrentProject();
-    if (!project) {
-        Renderer.reset();
-        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    if (!NewRenderer(painter, size, blackWhite, whiteBackground)) {
         return;
     }
-    Renderer = std::make_unique<TBarGraphRenderer>(*project, Settings());
-    Renderer->BlackWhite = blackWhite;
-    Renderer->WhiteBackground = whiteBackground;
     Renderer->ShowPointerYears = ShowPointerYears;
     Renderer->VerticalScroll = Scroll;
     Renderer->Layout(size);
@@ -99,34 +88,22 @@ void TF_BarGraph::SyncVerticalBar() {
     bar->setValue(-Scroll);
 }
 
-void TF_BarGraph::PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
-    if (!Renderer) {
-        painter.fillRect(QRect(QPoint(0, 0), size), Qt::lightGray);
-        return;
-    }
-    Renderer->BlackWhite = blackWhite;
-    Renderer->WhiteBackground = whiteBackground;
-    Renderer->LowerPanel().Paint(painter, size, Renderer->LowerPanelStyle());
-}
-
-TTimeAxis TF_BarGraph::CurrentAxis() const {
-    return Renderer ? Renderer->Axis() : TTimeAxis{};
-}
-
-QString TF_BarGraph::GraphStatus(QPoint point) const {
-    return Renderer ? Renderer->StatusText(point) : QString();
+TGraphMarkSettings TF_BarGraph::MarkSettings() {
+    TSettings& s = Settings();
+    TGraphMarkSettings marks;
+    marks.ShowKeycodes = &s.BarGraphShowKeycodes;
+    marks.ShowDates = &s.BarGraphShowDates;
+    marks.PointerYears = &ShowPointerYears;
+    marks.ShowPith = &s.BarGraphShowPith;
+    marks.ShowSapwood = &s.BarGraphShowSapwood;
+    marks.ShowGleichlauf = &s.BarGraphShowGleichlauf;
+    marks.DatesFirst = true;
+    return marks;
 }
 
 void TF_BarGraph::AddMenuItems(QMenu& menu) {
-    TSettings& s = Settings();
-    AddMenuSwitch(menu, QStringLiteral("Dates"), &s.BarGraphShowDates);
-    AddMenuSwitch(menu, LoadText(TextShowKeycodes), &s.BarGraphShowKeycodes);
-    AddMenuSwitch(menu, LoadText(TextPointerYears), &ShowPointerYears);
-    AddMenuSwitch(menu, LoadText(TextPith), &s.BarGraphShowPith);
-    AddMenuSwitch(menu, LoadText(TextSapwood), &s.BarGraphShowSapwood);
-    AddMenuSwitch(menu, LoadText(TextGleichlaufAreas), &s.BarGraphShowGleichlauf);
-    AddMenuSwitch(menu, QStringLiteral("Group rectangles"), &s.BarGraphShowGroupRectangles);
-    menu.addSeparator();
+    AddMenuSwitch(menu, QStringLiteral("Group rectangles"),
+                  &Settings().BarGraphShowGroupRectangles);
 }
 
 void TF_BarGraph::PanVertically(int pixels) {

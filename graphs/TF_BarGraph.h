@@ -5,9 +5,7 @@
 #include "graphs/R4_BarGraph.h"
 #include "graphs/TF_GraphWindow.h"
 
-#include <memory>
-
-class TF_BarGraph : public TF_GraphWindow {
+class TF_BarGraph : public TRendererGraphWindow<TBarGraphRenderer> {
     Q_OBJECT
 public:
     explicit TF_BarGraph(QWidget* parent = nullptr);
@@ -28,9 +26,7 @@ signals:
 protected:
     TGraphAxisSettings AxisSettings() override;
     void PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) override;
-    void PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) override;
-    TTimeAxis CurrentAxis() const override;
-    QString GraphStatus(QPoint point) const override;
+    TGraphMarkSettings MarkSettings() override;
     void AddMenuItems(QMenu& menu) override;
     void PanVertically(int pixels) override;
     bool ClickGraph(QMouseEvent* event) override;
@@ -42,7 +38,6 @@ private:
     TRecord* RecordAt(QPoint point) const;
     void SyncVerticalBar();
 
-    std::unique_ptr<TBarGraphRenderer> Renderer;
     int Scroll = 0;
     bool ShowPointerYears = true;
 };

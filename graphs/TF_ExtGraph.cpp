@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr int TextGleichlaufAreas = 3208;
-constexpr int TextPith = 3215;
-constexpr int TextSapwood = 3216;
-constexpr int TextShowKeycodes = 3648;
-constexpr int TextRingInformation = 3807;
-constexpr int TextPointerYears = 5024;
 constexpr int TextVerticalZoom = 22001;
 constexpr int TextLogarithmic = 22002;
 constexpr int TextShowPoints = 22003;
@@ -27,7 +21,7 @@ constexpr int TextActiveGroupOnly = 22008;
 
 } // namespace
 
-TF_ExtGraph::TF_ExtGraph(QWidget* parent) : TF_GraphWindow(parent) {
+TF_ExtGraph::TF_ExtGraph(QWidget* parent) : TRendererGraphWindow(parent) {
     setWindowTitle(QStringLiteral("Extended graph"));
     BuildTools();
     connect(VerticalBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -79,15 +73,9 @@ TGraphAxisSettings TF_ExtGraph::AxisSettings() {
 }
 
 void TF_ExtGraph::PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
-    const TProject* project = CurrentProject();
-    if (!project) {
-        Renderer.reset();
-        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    if (!NewRenderer(painter, size, blackWhite, whiteBackground)) {
         return;
     }
-    Renderer = std::make_unique<TExtGraphRenderer>(*project, Settings());
-    Renderer->BlackWhite = blackWhite;
-    Renderer->WhiteBackground = whiteBackground;
     Renderer->VerticalScroll = Scroll;
     Renderer->Layout(size);
     Renderer->Paint(painter);
@@ -113,35 +101,15 @@ void TF_ExtGraph::SyncControls() {
     bar->setValue(Scroll);
 }
 
-void TF_ExtGraph::PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
-    if (!Renderer) {
-        painter.fillRect(QRect(QPoint(0, 0), size), Qt::lightGray);
-        return;
-    }
-    Renderer->BlackWhite = blackWhite;
-    Renderer->WhiteBackground = whiteBackground;
-    Renderer->LowerPanel().Paint(painter, size, Renderer->LowerPanelStyle());
-}
-
-TTimeAxis TF_ExtGraph::CurrentAxis() const {
-    return Renderer ? Renderer->Axis() : TTimeAxis{};
-}
-
-QString TF_ExtGraph::GraphStatus(QPoint point) const {
-    return Renderer ? Renderer->StatusText(point) : QString();
+TGraphMarkSettings TF_ExtGraph::MarkSettings() {
+    TSettings& s = Settings();
+    return {&s.ExtGraphShowKeycode,   &s.ExtGraphShowDates, &s.ExtGraphShowInfos,
+            &s.ExtGraphDrawWeiser,    &s.ExtGraphShowPith,  &s.ExtGraphShowSapwood,
+            &s.ExtGraphShowGleichlauf};
 }
 
 void TF_ExtGraph::AddMenuItems(QMenu& menu) {
-    TSettings& s = Settings();
-    AddMenuSwitch(menu, LoadText(TextShowKeycodes), &s.ExtGraphShowKeycode);
-    AddMenuSwitch(menu, QStringLiteral("Dates"), &s.ExtGraphShowDates);
-    AddMenuSwitch(menu, LoadText(TextRingInformation), &s.ExtGraphShowInfos);
-    AddMenuSwitch(menu, LoadText(TextPointerYears), &s.ExtGraphDrawWeiser);
-    AddMenuSwitch(menu, LoadText(TextPith), &s.ExtGraphShowPith);
-    AddMenuSwitch(menu, LoadText(TextSapwood), &s.ExtGraphShowSapwood);
-    AddMenuSwitch(menu, LoadText(TextGleichlaufAreas), &s.ExtGraphShowGleichlauf);
-    AddMenuSwitch(menu, QStringLiteral("Mean value lines"), &s.ExtGraphMeanValueLines);
-    menu.addSeparator();
+    AddMenuSwitch(menu, QStringLiteral("Mean value lines"), &Settings().ExtGraphMeanValueLines);
 }
 
 void TF_ExtGraph::PanVertically(int pixels) {

@@ -4,9 +4,7 @@
 #include "graphs/R4_ExtGraph.h"
 #include "graphs/TF_GraphWindow.h"
 
-#include <memory>
-
-class TF_ExtGraph : public TF_GraphWindow {
+class TF_ExtGraph : public TRendererGraphWindow<TExtGraphRenderer> {
     Q_OBJECT
 public:
     explicit TF_ExtGraph(QWidget* parent = nullptr);
@@ -14,9 +12,7 @@ public:
 protected:
     TGraphAxisSettings AxisSettings() override;
     void PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) override;
-    void PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) override;
-    TTimeAxis CurrentAxis() const override;
-    QString GraphStatus(QPoint point) const override;
+    TGraphMarkSettings MarkSettings() override;
     void AddMenuItems(QMenu& menu) override;
     void PanVertically(int pixels) override;
     void ZoomVertically(int pixels) override;
@@ -26,6 +22,5 @@ private:
     int* CurrentVZoomSetting();
     void SyncControls();
 
-    std::unique_ptr<TExtGraphRenderer> Renderer;
     int Scroll = 0;
 };

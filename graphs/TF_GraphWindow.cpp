@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +34,12 @@ constexpr int TextDensity = 3210;
 constexpr int TextPanelCopy = 3213;
 constexpr int TextPanelProperties = 3214;
 constexpr int TextYearCursor = 2021;
+constexpr int TextGleichlaufAreas = 3208;
+constexpr int TextPith = 3215;
+constexpr int TextSapwood = 3216;
+constexpr int TextShowKeycodes = 3648;
+constexpr int TextRingInformation = 3807;
+constexpr int TextPointerYears = 5024;
 constexpr int TextHorizontalZoom = 22000;
 constexpr int TextShowGrid = 22004;
 constexpr int TextTimeAxisToSample = 22005;
@@ -98,7 +105,7 @@ TF_GraphWindow::TF_GraphWindow(QWidget* parent) : QWidget(parent) {
     connect(Panel, &TGraphCanvas::Resized, this, &TF_GraphWindow::Redraw);
     connect(Graph, &TGraphCanvas::MousePressed, this, &TF_GraphWindow::GraphPressed);
     connect(Graph, &TGraphCanvas::MouseMoved, this, &TF_GraphWindow::GraphMoved);
-    connect(Graph, &TGraphCanvas::MouseReleased, this, [this](QMouseEvent*) { Dragging = false; });
+    connect(Graph, &TGraphCanvas::MouseReleased, this, &TF_GraphWindow::GraphReleased);
     connect(Graph, &TGraphCanvas::MouseDoubleClicked, this,
             [this](QMouseEvent* event) { DoubleClickGraph(event); });
     connect(Graph, &TGraphCanvas::WheelTurned, this, &TF_GraphWindow::WheelTurned);
@@ -209,7 +216,11 @@ void TF_GraphWindow::GraphPressed(QMouseEvent* event) {
         }
         return;
     }
-    if (event->button() != Qt::LeftButton || ClickGraph(event)) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    if (ClickGraph(event)) {
+        Captured = true;
         return;
     }
     DragStart = event->position().toPoint();
@@ -229,6 +240,10 @@ void TF_GraphWindow::GraphMoved(QMouseEvent* event) {
         return;
     }
     Graph->unsetCursor();
+    if (Captured && (event->buttons() & Qt::LeftButton)) {
+        DragGraph(event);
+        return;
+    }
     if (!Dragging || !(event->buttons() & Qt::LeftButton)) {
         return;
     }
@@ -246,6 +261,14 @@ void TF_GraphWindow::GraphMoved(QMouseEvent* event) {
         ScrollTo(*settings.FirstYear - moved.x());
     } else {
         Redraw();
+    }
+}
+
+void TF_GraphWindow::GraphReleased(QMouseEvent* event) {
+    Dragging = false;
+    if (Captured && event->button() == Qt::LeftButton) {
+        Captured = false;
+        ReleaseGraph(event);
     }
 }
 
@@ -354,13 +377,45 @@ void TF_GraphWindow::AddCommonMenuItems(QMenu& menu) {
     });
 }
 
+void TF_GraphWindow::AddMarkMenuItems(QMenu& menu) {
+    const TGraphMarkSettings marks = MarkSettings();
+    const auto add = [&](const QString& text, bool* setting) {
+        if (setting) {
+            AddMenuSwitch(menu, text, setting);
+        }
+    };
+    const QString dates = QStringLiteral("Dates");
+    if (marks.DatesFirst) {
+        add(dates, marks.ShowDates);
+    }
+    add(LoadText(TextShowKeycodes), marks.ShowKeycodes);
+    if (!marks.DatesFirst) {
+        add(dates, marks.ShowDates);
+    }
+    add(LoadText(TextRingInformation), marks.ShowInfos);
+    add(LoadText(TextPointerYears), marks.PointerYears);
+    add(LoadText(TextPith), marks.ShowPith);
+    add(LoadText(TextSapwood), marks.ShowSapwood);
+    add(LoadText(TextGleichlaufAreas), marks.ShowGleichlauf);
+}
+
+void TF_GraphWindow::AddPropertiesItem(QMenu& menu, int text, bool skeletonPage) {
+    QAction* properties = menu.addAction(
+        LoadText(text), this, [this, skeletonPage] { emit PropertiesRequested(skeletonPage); });
+    // The item is offered only when a setup dialog listens.
+    properties->setEnabled(
+        isSignalConnected(QMetaMethod::fromSignal(&TF_GraphWindow::PropertiesRequested)));
+}
+
 void TF_GraphWindow::BuildGraphMenu(QPoint at) {
     QMenu menu(this);
+    AddMarkMenuItems(menu);
     AddMenuItems(menu);
+    menu.addSeparator();
     AddCommonMenuItems(menu);
     menu.addSeparator();
     menu.addAction(LoadText(TextCopyToClipboard), this, [this] { CopyPicture(false); });
-    menu.addAction(LoadText(TextProperties), this, [this] { emit PropertiesRequested(false); });
+    AddPropertiesItem(menu, TextProperties, false);
     menu.exec(at);
 }
 
@@ -383,7 +438,7 @@ void TF_GraphWindow::BuildPanelMenu(QPoint at) {
     addKind(TextDensity, settings.ShowDensity, settings.ShowSkeleton);
     menu.addSeparator();
     menu.addAction(LoadText(TextPanelCopy), this, [this] { CopyPicture(true); });
-    menu.addAction(LoadText(TextPanelProperties), this, [this] { emit PropertiesRequested(true); });
+    AddPropertiesItem(menu, TextPanelProperties, true);
     menu.exec(at);
 }
 

@@ -5,10 +5,13 @@
 // and copying pictures to the clipboard. The windows only handle input; the renderers draw.
 
 #include "graphs/R4_GraphPaint.h"
+#include "model/R4_Objects.h"
+#include "shell/R4_Settings.h"
 
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QScrollBar;
@@ -58,6 +61,19 @@ struct TGraphAxisSettings {
     bool* FollowSample = nullptr;
 };
 
+/// The switches of the marks a graph draws, offered at the top of its pop-up menu in this
+/// order (the bar graph names the dates first); a null switch is not offered.
+struct TGraphMarkSettings {
+    bool* ShowKeycodes = nullptr;
+    bool* ShowDates = nullptr;
+    bool* ShowInfos = nullptr;
+    bool* PointerYears = nullptr;
+    bool* ShowPith = nullptr;
+    bool* ShowSapwood = nullptr;
+    bool* ShowGleichlauf = nullptr;
+    bool DatesFirst = false;
+};
+
 class TF_GraphWindow : public QWidget {
     Q_OBJECT
 public:
@@ -91,14 +107,20 @@ protected:
     virtual TTimeAxis CurrentAxis() const = 0;
     virtual QString GraphStatus(QPoint point) const = 0;
     virtual QString PanelStatus(QPoint point, QSize panelSize) const;
-    /// The graph's own pop-up menu items (before Copy and Properties).
-    virtual void AddMenuItems(QMenu& menu) = 0;
+    /// The marks the graph's pop-up menu switches on and off.
+    virtual TGraphMarkSettings MarkSettings() = 0;
+    /// The graph's own pop-up menu items after its marks (before Copy and Properties).
+    virtual void AddMenuItems(QMenu&) {}
     /// Vertical mouse movement while panning (pixels, down positive).
     virtual void PanVertically(int pixels) = 0;
     /// Vertical mouse movement while zooming.
     virtual void ZoomVertically(int) {}
-    /// A left click that is not the start of a pan (bar graph: selection). True when used.
+    /// A left press that is not the start of a pan (bar graph: selection; YT graph: taking
+    /// hold of the sample's curve). True when used: the moves and the release of this press
+    /// then go to DragGraph and ReleaseGraph instead of panning.
     virtual bool ClickGraph(QMouseEvent*) { return false; }
+    virtual void DragGraph(QMouseEvent*) {}
+    virtual void ReleaseGraph(QMouseEvent*) {}
     /// A right click before the graph's menu opens (bar graph: a bar's record menu).
     virtual bool RightClickGraph(QMouseEvent*) { return false; }
     virtual void DoubleClickGraph(QMouseEvent*) {}
@@ -110,7 +132,6 @@ protected:
     QScrollBar* VerticalBar() const;
     /// Adds a checkable tool or menu action bound to a boolean setting.
     QAction* AddSwitch(QWidget* owner, const QString& text, bool* setting);
-    void AddCommonMenuItems(QMenu& menu);
     /// A menu item bound to a boolean setting.
     void AddMenuSwitch(QMenu& menu, const QString& text, bool* setting);
     int WheelStep() const;
@@ -120,6 +141,10 @@ protected:
 private:
     void BuildPanelMenu(QPoint at);
     void BuildGraphMenu(QPoint at);
+    void AddMarkMenuItems(QMenu& menu);
+    void AddCommonMenuItems(QMenu& menu);
+    void AddPropertiesItem(QMenu& menu, int text, bool skeletonPage);
+    void GraphReleased(QMouseEvent* event);
     void GraphPressed(QMouseEvent* event);
     void GraphMoved(QMouseEvent* event);
     void PanelMoved(QMouseEvent* event);
@@ -140,7 +165,46 @@ private:
     QScrollBar* SideBar = nullptr;
     QPoint DragStart;
     bool Dragging = false;
+    /// The graph took the last left press for itself (ClickGraph).
+    bool Captured = false;
     bool Zooming = false;
     int CursorX = -1;
     bool Updating = false;
+};
+
+/// What a graph window hands to its renderer alone: the renderer of the last drawing, the
+/// lower panel, the time axis and the status text.
+template <typename TRenderer> class TRendererGraphWindow : public TF_GraphWindow {
+protected:
+    using TF_GraphWindow::TF_GraphWindow;
+
+    /// A fresh renderer for the current project with the colour switches of this drawing;
+    /// false (and the area filled white) without a project.
+    bool NewRenderer(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
+        const TProject* project = CurrentProject();
+        if (!project) {
+            Renderer.reset();
+            painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+            return false;
+        }
+        Renderer = std::make_unique<TRenderer>(*project, Settings());
+        Renderer->BlackWhite = blackWhite;
+        Renderer->WhiteBackground = whiteBackground;
+        return true;
+    }
+    void PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) override {
+        if (!Renderer) {
+            painter.fillRect(QRect(QPoint(0, 0), size), Qt::lightGray);
+            return;
+        }
+        Renderer->BlackWhite = blackWhite;
+        Renderer->WhiteBackground = whiteBackground;
+        Renderer->LowerPanel().Paint(painter, size, Renderer->LowerPanelStyle());
+    }
+    TTimeAxis CurrentAxis() const override { return Renderer ? Renderer->Axis() : TTimeAxis{}; }
+    QString GraphStatus(QPoint point) const override {
+        return Renderer ? Renderer->StatusText(point) : QString();
+    }
+
+    std::unique_ptr<TRenderer> Renderer;
 };

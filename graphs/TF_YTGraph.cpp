@@ -1,27 +1,27 @@
 #include "graphs/TF_YTGraph.h"
 
+#include "analysis/R4_Sync.h"
 #include "model/R4_Objects.h"
+#include "model/R4_RecordOps.h"
 #include "shell/R4_Settings.h"
 #include "shell/R4_Text.h"
 
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr int TextResetVerticalPan = 3202;
-constexpr int TextGleichlaufAreas = 3208;
-constexpr int TextPith = 3215;
-constexpr int TextSapwood = 3216;
 constexpr int TextResetAllShifts = 3250;
-constexpr int TextShowKeycodes = 3648;
-constexpr int TextRingInformation = 3807;
-constexpr int TextPointerYears = 5024;
 constexpr int TextVerticalZoom = 22001;
 constexpr int TextLogarithmic = 22002;
 constexpr int TextShowPoints = 22003;
@@ -32,7 +32,7 @@ constexpr int TextShiftedCurves = 22010;
 
 } // namespace
 
-TF_YTGraph::TF_YTGraph(QWidget* parent) : TF_GraphWindow(parent) {
+TF_YTGraph::TF_YTGraph(QWidget* parent) : TRendererGraphWindow(parent) {
     setWindowTitle(QStringLiteral("YT-Graph"));
     BuildTools();
 }
@@ -99,15 +99,9 @@ TGraphAxisSettings TF_YTGraph::AxisSettings() {
 }
 
 void TF_YTGraph::PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
-    const TProject* project = CurrentProject();
-    if (!project) {
-        Renderer.reset();
-        painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    if (!NewRenderer(painter, size, blackWhite, whiteBackground)) {
         return;
     }
-    Renderer = std::make_unique<TYTGraphRenderer>(*project, Settings());
-    Renderer->BlackWhite = blackWhite;
-    Renderer->WhiteBackground = whiteBackground;
     Renderer->Layout(size);
     Renderer->Paint(painter);
     AlertButton->setVisible(Renderer->HasShiftedCurve());
@@ -115,24 +109,6 @@ void TF_YTGraph::PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool
         const QSignalBlocker blocker(vZoom);
         vZoom->setValue(*CurrentVZoomSetting());
     }
-}
-
-void TF_YTGraph::PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) {
-    if (!Renderer) {
-        painter.fillRect(QRect(QPoint(0, 0), size), Qt::lightGray);
-        return;
-    }
-    Renderer->BlackWhite = blackWhite;
-    Renderer->WhiteBackground = whiteBackground;
-    Renderer->LowerPanel().Paint(painter, size, Renderer->LowerPanelStyle());
-}
-
-TTimeAxis TF_YTGraph::CurrentAxis() const {
-    return Renderer ? Renderer->Axis() : TTimeAxis{};
-}
-
-QString TF_YTGraph::GraphStatus(QPoint point) const {
-    return Renderer ? Renderer->StatusText(point) : QString();
 }
 
 QString TF_YTGraph::PanelStatus(QPoint point, QSize panelSize) const {
@@ -144,20 +120,18 @@ QString TF_YTGraph::PanelStatus(QPoint point, QSize panelSize) const {
            QString::number(std::max(0.0, depth), 'f', 0);
 }
 
-void TF_YTGraph::AddMenuItems(QMenu& menu) {
+TGraphMarkSettings TF_YTGraph::MarkSettings() {
     TSettings& s = Settings();
-    AddMenuSwitch(menu, LoadText(TextShowKeycodes), &s.YTGraphShowKeycodes);
-    AddMenuSwitch(menu, QStringLiteral("Dates"), &s.YTGraphShowDates);
-    AddMenuSwitch(menu, LoadText(TextRingInformation), &s.YTGraphShowInfos);
-    AddMenuSwitch(menu, LoadText(TextPointerYears), &s.YTGraphDrawWeiser);
-    AddMenuSwitch(menu, LoadText(TextPith), &s.YTGraphShowPith);
-    AddMenuSwitch(menu, LoadText(TextSapwood), &s.YTGraphShowSapwood);
-    AddMenuSwitch(menu, LoadText(TextGleichlaufAreas), &s.YTGraphShowGleichlauf);
+    return {&s.YTGraphShowKeycodes,  &s.YTGraphShowDates, &s.YTGraphShowInfos,
+            &s.YTGraphDrawWeiser,    &s.YTGraphShowPith,  &s.YTGraphShowSapwood,
+            &s.YTGraphShowGleichlauf};
+}
+
+void TF_YTGraph::AddMenuItems(QMenu& menu) {
     menu.addAction(LoadText(TextResetVerticalPan), this, [this] {
         Settings().YTGraphYShift = 0;
         Redraw();
     });
-    menu.addSeparator();
 }
 
 void TF_YTGraph::PanVertically(int pixels) {
@@ -176,4 +150,59 @@ void TF_YTGraph::ShiftCurves(int pixels) {
         emit ProjectChanged();
         Redraw();
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dragging the sample
+
+bool TF_YTGraph::ClickGraph(QMouseEvent* event) {
+    Drag = {};
+    TProject* project = CurrentProject();
+    TRecord* sample = project ? project->Sample : nullptr;
+    const QPoint point = event->position().toPoint();
+    // A running scan works on the pair; a locked record keeps its dates.
+    if (!sample || !Renderer || (event->modifiers() & Qt::ControlModifier) || sample->Locked ||
+        SyncScanRunning() || !Renderer->IsNearCurve(*sample, point)) {
+        return false;
+    }
+    // The same guards as the record list's end-year controls; the press is spent on a refusal.
+    if (GuardNotFixed(*project, sample->Owner) &&
+        GuardNotFixed(*project, RootGroup(sample->Owner))) {
+        Drag = {sample, point.x(), sample->Offset};
+    }
+    return true;
+}
+
+void TF_YTGraph::DragGraph(QMouseEvent* event) {
+    const TProject* project = CurrentProject();
+    if (!Drag.Sample || !project || project->Sample != Drag.Sample) {
+        return;
+    }
+    const int pixels = static_cast<int>(event->position().x()) - Drag.PressX;
+    const int years =
+        static_cast<int>(std::nearbyint(pixels * 10.0 / std::max(1, Settings().YTGraphHZoom)));
+    if (Drag.Sample->Offset == Drag.Origin + years) {
+        return;
+    }
+    // Only the sample moves while the mouse is held (its own mean value follows at the
+    // release), so that a step costs one drawing and one comparison.
+    Drag.Sample->SetOffset(Drag.Origin + years);
+    Redraw();
+    emit SampleDragged();
+}
+
+void TF_YTGraph::ReleaseGraph(QMouseEvent*) {
+    TProject* project = CurrentProject();
+    const TSampleDrag drag = std::exchange(Drag, {});
+    TRecord* sample = drag.Sample;
+    if (!sample || !project || project->Sample != sample) {
+        return;
+    }
+    const int endYear = sample->EndYear();
+    sample->SetOffset(drag.Origin);
+    // The record list's position control: moves a mean value's members and rebuilds the means.
+    if (RedateSample(*project, TFocus{nullptr, sample}, endYear)) {
+        emit ProjectChanged();
+    }
+    Redraw();
 }

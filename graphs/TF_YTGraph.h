@@ -5,31 +5,42 @@
 #include "graphs/R4_YTGraph.h"
 #include "graphs/TF_GraphWindow.h"
 
-#include <memory>
-
 class QToolButton;
 
-class TF_YTGraph : public TF_GraphWindow {
+class TF_YTGraph : public TRendererGraphWindow<TYTGraphRenderer> {
     Q_OBJECT
 public:
     explicit TF_YTGraph(QWidget* parent = nullptr);
 
+signals:
+    /// The sample's curve was dragged to other years: the statistics follow at once. The
+    /// release reports the new position with ProjectChanged.
+    void SampleDragged();
+
 protected:
     TGraphAxisSettings AxisSettings() override;
     void PaintGraph(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) override;
-    void PaintPanel(QPainter& painter, QSize size, bool blackWhite, bool whiteBackground) override;
-    TTimeAxis CurrentAxis() const override;
-    QString GraphStatus(QPoint point) const override;
     QString PanelStatus(QPoint point, QSize panelSize) const override;
+    TGraphMarkSettings MarkSettings() override;
     void AddMenuItems(QMenu& menu) override;
     void PanVertically(int pixels) override;
     void ZoomVertically(int pixels) override;
     void ShiftCurves(int pixels) override;
+    /// Dragging the sample's curve moves the sample year by year.
+    bool ClickGraph(QMouseEvent* event) override;
+    void DragGraph(QMouseEvent* event) override;
+    void ReleaseGraph(QMouseEvent* event) override;
 
 private:
     void BuildTools();
     int* CurrentVZoomSetting();
 
-    std::unique_ptr<TYTGraphRenderer> Renderer;
     QToolButton* AlertButton = nullptr;
+    /// The sample held by the mouse, the column of the press and the sample's Offset then.
+    struct TSampleDrag {
+        TRecord* Sample = nullptr;
+        int PressX = 0;
+        int Origin = 0;
+    };
+    TSampleDrag Drag;
 };

@@ -1,7 +1,9 @@
 // The graph windows turn mouse input into changes of the view and of the project.
+#include "analysis/R4_Means.h"
 #include "graphs/GraphFixtures.h"
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_YTGraph.h"
+#include "shell/R4_Dialogs.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -104,6 +106,115 @@ TEST_F(GraphWindowTest, BarClicksSelectAndDoubleClicksAskForRoles) {
     ASSERT_EQ(roles.size(), 1u);
     EXPECT_EQ(roles.front().first, record);
     EXPECT_TRUE(roles.front().second); // Alt: the reference
+}
+
+/// A point of a record's curve in a YT graph window of this canvas size.
+QPoint CurvePoint(const TProject& project, QSize size, const TRecord& record, int year) {
+    TYTGraphRenderer renderer(project, Settings());
+    renderer.Layout(size);
+    return {YearToX(renderer.Axis(), year),
+            CurveY(renderer.Ordinate(), record.Values[year - record.Offset], record.VShift)};
+}
+
+TEST_F(GraphWindowTest, DraggingTheSampleCurveMovesItYearByYear) {
+    project->Sample =
+        AddRecord(*project, group, QStringLiteral("S"), 1010, std::vector<double>(40, 100));
+    project->Modified = false;
+    TF_YTGraph window;
+    TGraphCanvas* canvas = Show(window);
+    int steps = 0;
+    int changes = 0;
+    QObject::connect(&window, &TF_YTGraph::SampleDragged, [&] { ++steps; });
+    QObject::connect(&window, &TF_GraphWindow::ProjectChanged, [&] { ++changes; });
+    const QPoint start = CurvePoint(*project, canvas->size(), *project->Sample, 1020);
+    Mouse(canvas, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    // 5 pixels a year at HZoom 50: 12 pixels round to 2 years, 13 and 14 to 3.
+    for (int dx : {12, 13, 14}) {
+        Mouse(canvas, QEvent::MouseMove, start + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(project->Sample->Offset, 1013);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(project->Modified);
+    Mouse(canvas, QEvent::MouseButtonRelease, start + QPoint(14, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(project->Sample->Offset, 1013);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(project->Modified);
+    EXPECT_EQ(Settings().YTGraphTOffset, 1000); // the time axis stays
+
+    // Dragging back to the start is no change.
+    const QPoint moved = CurvePoint(*project, canvas->size(), *project->Sample, 1030);
+    Mouse(canvas, QEvent::MouseButtonPress, moved, Qt::LeftButton, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, moved + QPoint(6, 0), Qt::NoButton, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, moved, Qt::NoButton, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, moved, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(project->Sample->Offset, 1013);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(GraphWindowTest, SampleDragRespectsLockedRecordsAndFixedGroups) {
+    struct TCase {
+        const char* Name;
+        bool Locked;
+        bool Fixed;
+        bool OnCurve;
+        bool Pans;
+        int Messages;
+    };
+    const TCase cases[] = {
+        {"locked sample: the press pans", true, false, true, true, 0},
+        {"fixed group: refused with its message", false, true, true, false, 1},
+        {"beside the curve: the press pans", false, false, false, true, 0},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        Settings().YTGraphTOffset = 1000;
+        TRecord* sample =
+            AddRecord(*project, group, QStringLiteral("S"), 1010, std::vector<double>(40, 100));
+        project->Sample = sample;
+        sample->Locked = test.Locked;
+        group->Fixed = test.Fixed;
+        TScriptedDialogs dialogs;
+        SetDialogService(&dialogs);
+        TF_YTGraph window;
+        TGraphCanvas* canvas = Show(window);
+        const QPoint start =
+            CurvePoint(*project, canvas->size(), *sample, 1020) + QPoint(0, test.OnCurve ? 0 : 40);
+        Mouse(canvas, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseMove, start + QPoint(20, 0), Qt::NoButton, Qt::LeftButton);
+        Mouse(canvas, QEvent::MouseButtonRelease, start + QPoint(20, 0), Qt::LeftButton,
+              Qt::NoButton);
+        SetDialogService(nullptr);
+        EXPECT_EQ(sample->Offset, 1010);
+        EXPECT_EQ(Settings().YTGraphTOffset, test.Pans ? 980 : 1000);
+        EXPECT_EQ(static_cast<int>(dialogs.Log.size()), test.Messages);
+        project->ResetSample();
+    }
+}
+
+TEST_F(GraphWindowTest, DraggingAMeanValueSampleMovesItsCheckedMembersAtTheRelease) {
+    TRecord* member =
+        AddRecord(*project, group, QStringLiteral("M"), 1010, std::vector<double>(40, 100));
+    TRecord* unchecked =
+        AddRecord(*project, group, QStringLiteral("U"), 1010, std::vector<double>(40, 100));
+    member->Checked = true;
+    group->HasMeanValue = true;
+    RebuildMeans(*project, group, true);
+    ASSERT_TRUE(group->HasMeanValue);
+    TRecord* mean = group->MeanValue.get();
+    project->Sample = mean;
+    TF_YTGraph window;
+    TGraphCanvas* canvas = Show(window);
+    const QPoint start = CurvePoint(*project, canvas->size(), *mean, 1020);
+    Mouse(canvas, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, start + QPoint(15, 0), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(mean->Offset, 1013);
+    EXPECT_EQ(member->Offset, 1010); // members follow at the release only
+    Mouse(canvas, QEvent::MouseButtonRelease, start + QPoint(15, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(member->Offset, 1013);
+    EXPECT_EQ(unchecked->Offset, 1010);
+    EXPECT_EQ(project->Sample, mean);
+    EXPECT_EQ(mean->Offset, 1013);
 }
 
 } // namespace
