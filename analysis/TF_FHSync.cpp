@@ -1,6 +1,7 @@
 #include "analysis/TF_FHSync.h"
 
 #include "model/R4_Objects.h"
+#include "model/R4_RecordOps.h"
 #include "shell/R4_Settings.h"
 #include "shell/R4_Text.h"
 
@@ -230,7 +231,9 @@ void TF_Sync::SB_StartClick() {
         PB_Progress->reset();
         L_Status->setText(LoadText(TextSynchronizingDots));
         UpdateStart();
+        emit ScanRunning(true);
         Synchronizer.Scan(*project);
+        emit ScanRunning(false);
         L_Status->clear();
         FillList();
         QApplication::restoreOverrideCursor();
@@ -431,4 +434,16 @@ TF_Sync& SyncWindow() {
     // destroying it after the application object would be too late.
     static TF_Sync* window = new TF_Sync();
     return *window;
+}
+
+bool SynchronizeCommand(TProject& project) {
+    if (!GuardNotFixed(project) || !project.HasReferenceAndSample() || SyncScanRunning()) {
+        return false;
+    }
+    TF_Sync& window = SyncWindow();
+    if (window.isVisible()) {
+        return false;
+    }
+    window.ShowInteractive();
+    return true;
 }

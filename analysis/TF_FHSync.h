@@ -60,6 +60,9 @@ signals:
     /// Shown and closed in interactive mode: the "Sync" buttons are disabled meanwhile.
     void InteractiveShown();
     void InteractiveClosed();
+    /// A scan starts or ends: meanwhile the main window takes no commands, so that nobody
+    /// changes the pair or closes the project underneath it.
+    void ScanRunning(bool running);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -98,3 +101,9 @@ private:
 
 /// The one synchronisation window, created at its first use and reused.
 TF_Sync& SyncWindow();
+
+/// The "Sync" command of the record list and the main window: refused with the fixed-group
+/// message when the active group is fixed; without both series, while a scan runs or while
+/// the window is already open it does nothing. Otherwise the window opens in interactive mode.
+/// Returns whether it opened.
+bool SynchronizeCommand(TProject& project);

@@ -1,6 +1,7 @@
 #include "shell/TF_ROVAMain.h"
 
 #include "analysis/R4_Statx.h"
+#include "analysis/TF_FHSync.h"
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_ExtGraph.h"
 #include "graphs/TF_YTGraph.h"
@@ -67,11 +68,16 @@ TF_ROVAMain::TF_ROVAMain(QWidget* parent)
     CreateDocks();
     CreateMenus();
     CreateToolBars();
+    CreateDatingWindows();
     BackupTimer->setInterval(1000);
     connect(BackupTimer, &QTimer::timeout, this, &TF_ROVAMain::BackupTick);
     ModelHooks().ObjectDestroyed = [this](const TDendroObject* object) {
         RecordClipboard().Forget(object);
         RecordEditor->Forget(object);
+        SyncWindow().ObjectDestroyed(object);
+        if (object == Watched.Sample || object == Watched.Reference) {
+            Watched = {};
+        }
     };
     SettingsHooks().SettingsReset = [this] {
         ApplySettingsToWindows();
@@ -83,6 +89,7 @@ TF_ROVAMain::TF_ROVAMain(QWidget* parent)
 TF_ROVAMain::~TF_ROVAMain() {
     ModelHooks().ObjectDestroyed = nullptr;
     SettingsHooks().SettingsReset = nullptr;
+    ReleaseDatingWindows();
     if (MainWindow() == this) {
         MainWindow() = nullptr;
     }
@@ -250,6 +257,7 @@ void TF_ROVAMain::RefreshViews() {
         static_cast<TF_GraphWindow*>(graph->widget())->Redraw();
     }
     RefreshStatistics();
+    RefreshDatingWindows();
     RefreshTitle();
     UpdateRecordCommands();
     StatusHint->setText(LoadText(TextHelpHint));

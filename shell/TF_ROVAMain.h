@@ -20,6 +20,7 @@ class QToolButton;
 class TF_EditRecord;
 class TF_Editor;
 class TF_RecordList;
+class TF_CheckGMV;
 class TRecord;
 class TProject;
 class TProjectDialogs;
@@ -93,6 +94,11 @@ public:
     void EditMultipleHeadersCommand();
     /// The record editor window is showing a record.
     bool RecordEditorOpen() const;
+
+    // Dating: the synchronisation window, its assistants and the mean-value check.
+    void SynchronizeGroupCommand(bool selectedGroups);
+    void ToggleCheckGMV();
+    TF_CheckGMV* CheckGMV = nullptr;
 
     QMdiArea* MdiArea;
     QMdiSubWindow* YTGraph;
@@ -180,6 +186,29 @@ private:
     void BackupTick();
     /// Refuses a change of the active group when it is fixed or locked (with the message).
     bool ActiveGroupChangeable();
+
+    // Dating windows and the graph windows' requests.
+    void CreateDatingWindows();
+    void ReleaseDatingWindows();
+    void ConnectBarGraph();
+    /// Tells the dating windows what changed at a refresh: another project, pair or sample,
+    /// or the sample moved by hand.
+    void RefreshDatingWindows();
+    void FollowRoles();
+    void UpdateSyncCommands();
+    void UpdateAssistantsMenu();
+    /// The sample lies at a synchronisation row: the graphs scroll to it, everything follows.
+    void SyncRowApplied(const TRecord& sample);
+    /// The roles and the sample's place at the last refresh (compared, never dereferenced).
+    struct TWatchedRoles {
+        const TProject* Project = nullptr;
+        const TRecord* Sample = nullptr;
+        const TRecord* Reference = nullptr;
+        int SampleOffset = 0;
+    };
+    TWatchedRoles Watched;
+    /// The synchronisation window is open in interactive mode: the Sync buttons wait.
+    bool SyncWindowOpen = false;
 
     QHash<QString, QAction*> Commands;
     QHash<QAction*, TCommandTexts> Texts;

@@ -1,6 +1,7 @@
 // The menus and toolbars of the main window: every command of the command table.
 #include "shell/TF_ROVAMain.h"
 
+#include "analysis/TF_FHSync.h"
 #include "model/R4_Objects.h"
 #include "model/TF_RecordList.h"
 #include "shell/R4_CompanionLink.h"
@@ -141,9 +142,13 @@ void TF_ROVAMain::CreateEditMenu() {
         AddCommand(QStringLiteral("M_EditGroup"), 16, 20022, [this] { EditGroupCommand(); }));
     M_Edit->addAction(
         AddCommand(QStringLiteral("M_EditProject"), 21, 20023, [this] { EditProjectCommand(); }));
-    // Synchronisation, selection assistant, filters, header definitions and vocabulary
-    // editors are not part of the program yet.
-    M_Edit->addAction(AddCommand(QStringLiteral("M_Synchronize"), 59, 20024, nullptr));
+    // The selection assistant (which the filters start from), header definitions and
+    // vocabulary editors are not part of the program yet.
+    M_Edit->addAction(AddCommand(QStringLiteral("M_Synchronize"), 59, 20024, [] {
+        if (TProject* project = CurrentProject()) {
+            SynchronizeCommand(*project);
+        }
+    }));
     M_Edit->addSeparator();
     M_Edit->addAction(AddCommand(QStringLiteral("M_Copy"), 48, 20025, [this] { CopyCommand(); }));
     M_Edit->addAction(AddCommand(QStringLiteral("M_Paste"), 49, 20026, [this] { PasteCommand(); }));
@@ -207,13 +212,19 @@ void TF_ROVAMain::CreateAssistantsMenu() {
     M_Assistants = menuBar()->addMenu(QString());
     M_Assistants->setObjectName(QStringLiteral("M_Assistants"));
     Texts.insert(M_Assistants->menuAction(), {57, 0, QString()});
-    // The assistants, scans and reports of the dating Parts are not built yet.
-    M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroup"), 58, 20048, nullptr));
-    M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroups"), 61, 20049, nullptr));
+    // The cross-dating window, the series calculations, the grid report and the segmented
+    // correlation are not built yet.
+    M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroup"), 58, 20048,
+                                       [this] { SynchronizeGroupCommand(false); }));
+    M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroups"), 61, 20049,
+                                       [this] { SynchronizeGroupCommand(true); }));
     M_Assistants->addAction(AddCommand(QStringLiteral("M_Convolve"), 66, 20050, nullptr));
     M_Assistants->addAction(AddCommand(QStringLiteral("M_XDate"), 69, 20051, nullptr));
     M_Assistants->addSeparator();
-    M_Assistants->addAction(AddCommand(QStringLiteral("M_CheckGMV"), 81, 0, nullptr));
+    QAction* checkGMV =
+        AddCommand(QStringLiteral("M_CheckGMV"), 81, 0, [this] { ToggleCheckGMV(); });
+    checkGMV->setCheckable(true);
+    M_Assistants->addAction(checkGMV);
     M_Assistants->addAction(AddCommand(QStringLiteral("M_GridReport"), 83, 0, nullptr));
     M_Assistants->addAction(AddCommand(QStringLiteral("M_MissingRings"), 84, 0, nullptr));
 }
@@ -241,7 +252,11 @@ void TF_ROVAMain::CreateToolButtons() {
     AddCommand(QStringLiteral("SB_Loadproject"), 0, 20001, OpenHandler());
     AddCommand(QStringLiteral("SB_SaveProject"), 0, 20003, SaveHandler());
     AddCommand(QStringLiteral("SB_Print"), 0, 20019, nullptr);
-    AddCommand(QStringLiteral("SB_Sync"), 0, 20063, nullptr);
+    AddCommand(QStringLiteral("SB_Sync"), 0, 20063, [] {
+        if (TProject* project = CurrentProject()) {
+            SynchronizeCommand(*project);
+        }
+    });
     const std::array<std::pair<const char*, int>, 9> imports = {{{"SB_ImportLMX3", 20007},
                                                                  {"SB_ImportFH", 20008},
                                                                  {"SB_ImportTucson", 20011},

@@ -1,0 +1,163 @@
+// The main window's side of dating: the synchronisation window, the group assistant, the
+// mean-value check window and the requests of the graph windows.
+#include "shell/TF_ROVAMain.h"
+
+#include "analysis/R4_Sync.h"
+#include "analysis/TF_A_SyncGroup.h"
+#include "analysis/TF_CheckGMV.h"
+#include "analysis/TF_FHSync.h"
+#include "graphs/TF_BarGraph.h"
+#include "graphs/TF_YTGraph.h"
+#include "model/R4_Objects.h"
+#include "model/R4_RecordOps.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+void TF_ROVAMain::CreateDatingWindows() {
+    TF_Sync& sync = SyncWindow();
+    sync.SampleMoved = [this](TRecord& sample) { SyncRowApplied(sample); };
+    sync.MoveSample = [](TProject& project, int endYear) {
+        return RedateSample(project, TFocus{nullptr, project.Sample}, endYear);
+    };
+    for (auto shown : {&TF_Sync::InteractiveShown, &TF_Sync::InteractiveClosed}) {
+        connect(&sync, shown, this, [this, shown] {
+            SyncWindowOpen = shown == &TF_Sync::InteractiveShown;
+            UpdateSyncCommands();
+        });
+    }
+    // While a scan runs the main window takes no commands: nothing changes the pair, deletes
+    // its records or closes the project underneath the scan.
+    connect(&sync, &TF_Sync::ScanRunning, this, [this](bool running) { setEnabled(!running); });
+    SyncGroupAssistant().RefreshMain = [this] { Refresh(); };
+
+    ModelHooks().RolesCleared = [this](TProject* project) {
+        if (project != CurrentProject()) {
+            return;
+        }
+        if (!project->Reference) {
+            SyncWindow().CloseForNewPair();
+        } else if (!project->Sample) {
+            SyncWindow().SampleCleared();
+        }
+        UpdateSyncCommands();
+    };
+    ModelHooks().ProjectCreating = [] { SyncWindow().CloseForNewPair(); };
+
+    CheckGMV = new TF_CheckGMV(this);
+    CheckGMV->setObjectName(QStringLiteral("TF_CheckGMV"));
+    connect(CheckGMV, &TF_CheckGMV::RecordChosen, this, [this] { Refresh(); });
+
+    // Every step of a drag is judged at once; the rest of the window follows at the release.
+    connect(static_cast<TF_YTGraph*>(YTGraph->widget()), &TF_YTGraph::SampleDragged, this,
+            &TF_ROVAMain::RefreshStatistics);
+    ConnectBarGraph();
+    connect(M_Assistants, &QMenu::aboutToShow, this, &TF_ROVAMain::UpdateAssistantsMenu);
+}
+
+void TF_ROVAMain::ReleaseDatingWindows() {
+    // The synchronisation window and the assistant outlive this window.
+    TF_Sync& sync = SyncWindow();
+    sync.CloseForNewPair();
+    sync.SampleMoved = nullptr;
+    sync.MoveSample = nullptr;
+    SyncGroupAssistant().RefreshMain = nullptr;
+    ModelHooks().RolesCleared = nullptr;
+    ModelHooks().ProjectCreating = nullptr;
+}
+
+void TF_ROVAMain::ConnectBarGraph() {
+    auto* bars = static_cast<TF_BarGraph*>(BarGraph->widget());
+    connect(bars, &TF_BarGraph::RecordClicked, this, [this] { Refresh(); });
+    connect(bars, &TF_BarGraph::RoleRequested, this, [this](TRecord* record, bool reference) {
+        TProject* project = CurrentProject();
+        if (!project || SyncScanRunning() || project->IndexOfRecord(record) < 0) {
+            return;
+        }
+        const TFocus focus{nullptr, record};
+        if (reference ? ReferenceCommand(*project, focus) : SampleCommand(*project, focus)) {
+            Refresh();
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Following the project
+
+void TF_ROVAMain::RefreshDatingWindows() {
+    FollowRoles();
+    UpdateSyncCommands();
+    CheckGMV->RefreshIfAuto();
+}
+
+void TF_ROVAMain::FollowRoles() {
+    const TProject* project = CurrentProject();
+    const TRecord* sample = project ? project->Sample : nullptr;
+    const TRecord* reference = project ? project->Reference : nullptr;
+    // What the window is told may refresh this window again: the new state is taken first.
+    const TWatchedRoles before = std::exchange(
+        Watched, TWatchedRoles{project, sample, reference, sample ? sample->Offset : 0});
+    TF_Sync& sync = SyncWindow();
+    if (project != before.Project || reference != before.Reference) {
+        sync.CloseForNewPair();
+    } else if (sample != before.Sample) {
+        sample ? sync.NewSampleChosen() : sync.SampleCleared();
+    } else if (sample && sample->Offset != before.SampleOffset) {
+        sync.SampleMovedByHand();
+    }
+}
+
+void TF_ROVAMain::SyncRowApplied(const TRecord& sample) {
+    for (QMdiSubWindow* graph : {YTGraph, ExtGraph, BarGraph}) {
+        static_cast<TF_GraphWindow*>(graph->widget())->SetFirstYear(sample.Offset);
+    }
+    Refresh();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void TF_ROVAMain::UpdateSyncCommands() {
+    const TProject* project = CurrentProject();
+    const bool ready = project && project->HasReferenceAndSample() && !SyncWindowOpen;
+    Enable(QStringLiteral("M_Synchronize"), ready);
+    Enable(QStringLiteral("SB_Sync"), ready);
+}
+
+void TF_ROVAMain::UpdateAssistantsMenu() {
+    const TProject* project = CurrentProject();
+    const TGroup* active = project ? project->ActiveGroup : nullptr;
+    Enable(QStringLiteral("M_A_SyncGroup"), active && project->CountRecords(active) > 0);
+    int selected = 0;
+    bool everyOneOwnsRecords = true;
+    if (project) {
+        for (const auto& group : project->Groups) {
+            if (group->Selected) {
+                ++selected;
+                everyOneOwnsRecords = everyOneOwnsRecords && project->CountRecords(group.get()) > 0;
+            }
+        }
+    }
+    Enable(QStringLiteral("M_A_SyncGroups"), selected > 1 && everyOneOwnsRecords);
+    Command(QStringLiteral("M_CheckGMV"))->setChecked(CheckGMV->isVisible());
+}
+
+void TF_ROVAMain::SynchronizeGroupCommand(bool selectedGroups) {
+    TF_A_SyncGroup& assistant = SyncGroupAssistant();
+    selectedGroups ? SynchronizeSelectedGroups(assistant) : SynchronizeGroup(assistant);
+    // Also after No to the question: the project counts as changed.
+    if (TProject* project = CurrentProject()) {
+        project->Modified = true;
+    }
+    Refresh();
+}
+
+void TF_ROVAMain::ToggleCheckGMV() {
+    if (CheckGMV->isVisible()) {
+        CheckGMV->close();
+    } else {
+        CheckGMV->show();
+        CheckGMV->raise();
+    }
+}

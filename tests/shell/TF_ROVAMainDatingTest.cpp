@@ -1,0 +1,263 @@
+// Dating on screen: the synchronisation window, the graph windows and the statistics panel of
+// the main window, on the demo project.
+#include "analysis/R4_Sync.h"
+#include "analysis/TF_CheckGMV.h"
+#include "analysis/TF_FHSync.h"
+#include "graphs/R4_YTGraph.h"
+#include "graphs/TF_BarGraph.h"
+#include "graphs/TF_YTGraph.h"
+#include "model/R4_Objects.h"
+#include "model/R4_OpenFile.h"
+#include "shell/R4_DemoProject.h"
+#include "shell/R4_Dialogs.h"
+#include "shell/TF_ROVAMain.h"
+#include "shell/TF_StatxPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DatingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        while (!OpenProjects().empty()) {
+            CloseProject(OpenProjects().front().get());
+        }
+        StartModel();
+        Settings() = FactorySettings();
+        SetDialogService(&Answers);
+        Window = std::make_unique<TF_ROVAMain>();
+        Window->ApplyTexts();
+        Window->resize(1200, 800);
+        Window->show();
+        Project = CurrentProject();
+        BuildDemoProject(*Project);
+        Window->Refresh();
+    }
+    void TearDown() override {
+        SyncWindow().hide();
+        Window.reset();
+        SetDialogService(nullptr);
+        ReleaseAllLocks();
+        Settings() = FactorySettings();
+    }
+
+    TRecord* Record(const QString& keycode) const {
+        for (const auto& record : Project->Records) {
+            if (record->Keycode == keycode) {
+                return record.get();
+            }
+        }
+        ADD_FAILURE() << "no record " << keycode.toStdString();
+        return nullptr;
+    }
+    TGroup* Group(const QString& name) const {
+        for (const auto& group : Project->Groups) {
+            if (group->Name == name) {
+                return group.get();
+            }
+        }
+        return nullptr;
+    }
+    bool Enabled(const char* command) const {
+        return Window->Command(QString::fromLatin1(command))->isEnabled();
+    }
+    template <typename Graph> Graph* GraphWindow(QMdiSubWindow* window) const {
+        return static_cast<Graph*>(window->widget());
+    }
+    static void WaitForScan() {
+        QElapsedTimer timer;
+        timer.start();
+        const TF_Sync& window = SyncWindow();
+        while ((window.Rows().empty() || window.Running()) && timer.elapsed() < 20000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+    static QTreeWidget* SyncList() {
+        return SyncWindow().findChild<QTreeWidget*>(QStringLiteral("LV_Sync"));
+    }
+
+    TScriptedDialogs Answers;
+    std::unique_ptr<TF_ROVAMain> Window;
+    TProject* Project = nullptr;
+};
+
+TEST_F(DatingTest, TheSyncWindowDatesTheDemoSampleAndTheMainWindowFollows) {
+    TRecord* sample = Record(QStringLiteral("UNDATED-1"));
+    Project->Sample = sample;
+    Window->Refresh();
+    ASSERT_TRUE(Enabled("SB_Sync"));
+    Window->Command(QStringLiteral("M_Synchronize"))->trigger();
+    EXPECT_TRUE(SyncWindow().isVisible());
+    EXPECT_FALSE(Enabled("SB_Sync"));
+    EXPECT_FALSE(Enabled("M_Synchronize"));
+    WaitForScan();
+
+    const int trueEnd = DemoUndatedFirstYear + sample->Length() - 1;
+    ASSERT_FALSE(SyncWindow().Rows().empty());
+    EXPECT_EQ(SyncWindow().Rows().front().EndYear, trueEnd);
+    EXPECT_EQ(SyncList()->topLevelItem(0)->text(0), QString::number(trueEnd));
+    EXPECT_EQ(sample->Offset, DemoUndatedFirstYear);
+    EXPECT_TRUE(Project->Modified);
+    // The main window follows the applied row: panel, graphs scrolled to the sample.
+    EXPECT_EQ(Window->P_Statx->L_Overlap->text().trimmed(), QString::number(sample->Length()));
+    EXPECT_EQ(Settings().YTGraphTOffset, DemoUndatedFirstYear);
+    EXPECT_EQ(Settings().BarGraphTOffset, DemoUndatedFirstYear);
+    const QString bestTBP = Window->P_Statx->L_TBP->text();
+
+    // Another row moves the sample there, and the panel shows the weaker match.
+    QTreeWidget* list = SyncList();
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_EQ(sample->EndYear(), SyncWindow().Rows().at(1).EndYear);
+    EXPECT_NE(Window->P_Statx->L_TBP->text(), bestTBP);
+
+    SyncWindow().close();
+    EXPECT_TRUE(Enabled("SB_Sync"));
+}
+
+TEST_F(DatingTest, BatchOverAGroupFindsEveryMembersPositionWithoutMovingIt) {
+    TGroup* site = Group(QStringLiteral("Church roof"));
+    ASSERT_NE(site, nullptr);
+    const std::vector<TRecord*> members = SyncGroupRecords(*Project, site);
+    ASSERT_EQ(members.size(), 3u);
+    std::vector<int> trueEnds;
+    for (TRecord* member : members) {
+        trueEnds.push_back(member->EndYear());
+        member->SetOffset(member->Offset + 150); // undated again
+    }
+    const std::vector<TSyncBest> best =
+        SyncGroupBatch(*Project, members, Record(QStringLiteral("REF-OAK")));
+    ASSERT_EQ(best.size(), members.size());
+    for (size_t i = 0; i < best.size(); ++i) {
+        SCOPED_TRACE(members[i]->Keycode.toStdString());
+        EXPECT_EQ(best[i].Record, members[i]);
+        ASSERT_TRUE(best[i].Found);
+        EXPECT_EQ(best[i].Best.EndYear, trueEnds[i]);
+        EXPECT_EQ(members[i]->EndYear(), trueEnds[i] + 150);
+    }
+}
+
+TEST_F(DatingTest, TheOpenSyncWindowFollowsTheRolesOfTheProject) {
+    Window->Command(QStringLiteral("SB_Sync"))->trigger(); // the demo pair: REF-OAK, OH-01
+    WaitForScan();
+    ASSERT_FALSE(SyncWindow().Rows().empty());
+    auto* bars = GraphWindow<TF_BarGraph>(Window->BarGraph);
+
+    // A new sample chosen in a graph is scanned at once.
+    TRecord* other = Record(QStringLiteral("BP-02"));
+    const int otherEnd = other->EndYear();
+    other->SetOffset(other->Offset - 40);
+    emit bars->RoleRequested(other, false);
+    EXPECT_EQ(Project->Sample, other);
+    WaitForScan();
+    ASSERT_FALSE(SyncWindow().Rows().empty());
+    EXPECT_EQ(other->EndYear(), otherEnd);
+    EXPECT_TRUE(SyncWindow().windowTitle().endsWith(QStringLiteral(" [REF-OAK - BP-02]")));
+
+    // Clearing the sample empties the list and keeps the window.
+    Project->ResetSample();
+    EXPECT_TRUE(SyncWindow().isVisible());
+    EXPECT_TRUE(SyncList()->topLevelItemCount() == 0);
+
+    // Another reference closes it, and the Sync buttons come back.
+    emit bars->RoleRequested(Record(QStringLiteral("OH-01")), false);
+    WaitForScan();
+    emit bars->RoleRequested(Record(QStringLiteral("OH-04")), true);
+    EXPECT_EQ(Project->Reference, Record(QStringLiteral("OH-04")));
+    EXPECT_FALSE(SyncWindow().isVisible());
+    EXPECT_TRUE(Enabled("SB_Sync"));
+}
+
+TEST_F(DatingTest, NothingChangesThePairWhileAScanRuns) {
+    auto* bars = GraphWindow<TF_BarGraph>(Window->BarGraph);
+    TRecord* sample = Project->Sample;
+    TRecord* other = Record(QStringLiteral("CR-01"));
+    bool sawScan = false;
+    // Runs at the scan's first look at the message queue.
+    QTimer::singleShot(0, Window.get(), [&] {
+        sawScan = SyncScanRunning();
+        EXPECT_FALSE(Window->isEnabled());
+        emit bars->RoleRequested(other, false);
+        EXPECT_EQ(Project->Sample, sample);
+        EXPECT_FALSE(SynchronizeCommand(*Project)); // no scan inside a scan
+    });
+    SyncWindow().ShowInteractive();
+    SyncWindow().SB_StartClick();
+    EXPECT_TRUE(sawScan);
+    EXPECT_TRUE(Window->isEnabled());
+    EXPECT_EQ(Project->Sample, sample);
+}
+
+TEST_F(DatingTest, DraggingTheSampleInTheYTGraphJudgesEveryStep) {
+    TRecord* sample = Record(QStringLiteral("UNDATED-1"));
+    Project->Sample = sample;
+    sample->SetOffset(DemoUndatedFirstYear);
+    Settings().YTGraphTOffset = DemoUndatedFirstYear - 20;
+    Settings().YTGraphHZoom = 50; // 5 pixels a year
+    Project->Modified = false;
+    Window->Refresh();
+    const QString trueTBP = Window->P_Statx->L_TBP->text();
+    auto* graph = GraphWindow<TF_YTGraph>(Window->YTGraph);
+    Window->MdiArea->setActiveSubWindow(Window->YTGraph);
+    QWidget* canvas = graph->findChild<TGraphCanvas*>();
+    TYTGraphRenderer renderer(*Project, Settings());
+    renderer.Layout(canvas->size());
+    const int year = DemoUndatedFirstYear + 30;
+    const QPoint start(YearToX(renderer.Axis(), year),
+                       CurveY(renderer.Ordinate(), sample->Values[30], sample->VShift));
+    const auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    };
+    mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QStringList shown;
+    for (int step = 1; step <= 3; ++step) {
+        mouse(QEvent::MouseMove, start + QPoint(5 * step, 0), Qt::LeftButton);
+        shown << Window->P_Statx->L_Overlap->text() + QLatin1Char('/') +
+                     Window->P_Statx->L_TBP->text();
+    }
+    EXPECT_EQ(sample->Offset, DemoUndatedFirstYear + 3);
+    EXPECT_FALSE(Project->Modified);
+    // One year off the true position the agreement is gone.
+    EXPECT_NE(shown.at(0).section(QLatin1Char('/'), 1), trueTBP);
+    EXPECT_EQ(shown.removeDuplicates(), 0);
+    mouse(QEvent::MouseButtonRelease, start + QPoint(15, 0), Qt::NoButton);
+    EXPECT_EQ(sample->Offset, DemoUndatedFirstYear + 3);
+    EXPECT_TRUE(Project->Modified);
+}
+
+TEST_F(DatingTest, AssistantsMenuOffersTheCommandsThatApply) {
+    QMenu* assistants = Window->findChild<QMenu*>(QStringLiteral("M_Assistants"));
+    ASSERT_NE(assistants, nullptr);
+    Project->ActiveGroup = Group(QStringLiteral("Oak Hall"));
+    Group(QStringLiteral("Oak Hall"))->Selected = true;
+    emit assistants->aboutToShow();
+    EXPECT_TRUE(Enabled("M_A_SyncGroup"));
+    EXPECT_FALSE(Enabled("M_A_SyncGroups")); // one selected group
+    Group(QStringLiteral("Church roof"))->Selected = true;
+    emit assistants->aboutToShow();
+    EXPECT_TRUE(Enabled("M_A_SyncGroups"));
+    Group(QStringLiteral("Sites"))->Selected = true; // owns no records itself
+    emit assistants->aboutToShow();
+    EXPECT_FALSE(Enabled("M_A_SyncGroups"));
+
+    Window->Command(QStringLiteral("M_CheckGMV"))->trigger();
+    EXPECT_TRUE(Window->CheckGMV->isVisible());
+    emit assistants->aboutToShow();
+    EXPECT_TRUE(Window->Command(QStringLiteral("M_CheckGMV"))->isChecked());
+    Window->Command(QStringLiteral("M_CheckGMV"))->trigger();
+    EXPECT_FALSE(Window->CheckGMV->isVisible());
+}
+
+} // namespace
