@@ -1,6 +1,9 @@
 // rova4_screenshot: shows the main window with a project, as the program does after its
 // start, and saves a picture of it; with a third file name also the picture of the hint the
-// record list shows for the project's first record. scripts/screenshot runs it under Xvfb.
+// record list shows for the project's first record. With --window and a name it saves instead
+// the picture of one window: "sync" (the synchronisation window after its scan), "yt", "ext" or
+// "bar" (that graph window, maximised). scripts/screenshot runs it under Xvfb.
+#include "analysis/TF_FHSync.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/TF_RecordList.h"
@@ -11,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHelpEvent>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTreeView>
 #include <cstdio>
@@ -47,13 +51,36 @@ bool SaveRecordHint(TF_ROVAMain& window, const QString& fileName) {
     return false;
 }
 
+/// The synchronisation window or a graph window, shown for its picture; null for another name.
+QWidget* ShowWindow(TF_ROVAMain& window, const QString& name) {
+    if (name == QLatin1String("sync")) {
+        SyncWindow().ShowInteractive();
+        Settle(1500);
+        return &SyncWindow();
+    }
+    const QStringList graphs{QStringLiteral("yt"), QStringLiteral("ext"), QStringLiteral("bar")};
+    const int mode = static_cast<int>(graphs.indexOf(name)) + 1;
+    if (mode == 0) {
+        return nullptr;
+    }
+    window.SetGraphMode(mode);
+    QMdiSubWindow* graph = mode == 1   ? window.YTGraph
+                           : mode == 2 ? window.ExtGraph
+                                       : window.BarGraph;
+    graph->showMaximized();
+    Settle(500);
+    return graph;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 3 && arguments.size() != 4) {
-        std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png [HINT.png]\n");
+    const bool oneWindow = arguments.size() == 5 && arguments.at(3) == QLatin1String("--window");
+    if (arguments.size() != 3 && arguments.size() != 4 && !oneWindow) {
+        std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
+                             "[HINT.png | --window sync|yt|ext|bar]\n");
         return 2;
     }
     // Messages are logged rather than shown, so that nothing waits for a click.
@@ -67,7 +94,8 @@ int main(int argc, char** argv) {
     for (const QString& message : messages.Log) {
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
     }
-    bool saved = window.grab().save(arguments.at(2));
+    QWidget* shown = oneWindow ? ShowWindow(window, arguments.at(4)) : &window;
+    bool saved = shown && shown->grab().save(arguments.at(2));
     if (arguments.size() == 4) {
         saved = SaveRecordHint(window, arguments.at(3)) && saved;
     }
