@@ -1,6 +1,7 @@
 #include "model/TF_RecordList.h"
 
 #include "analysis/R4_Means.h"
+#include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
@@ -166,7 +167,7 @@ void TF_RecordList::CreateToolBar() {
     ToolBar->addSeparator();
     // The synchronisation and information windows are not part of the program yet; their
     // buttons stay disabled until they are.
-    SB_Sync = add("Sync", false, [] {});
+    SB_Sync = add("Sync", false, [this] { SynchronizeCommand(*Project()); });
     SB_Sort = add("Sort", false, [this] {
         if (GuardNotFixed(*Project())) {
             SortCommand(TSortScope::AllGroups);
@@ -182,8 +183,12 @@ void TF_RecordList::CreateToolBar() {
     SB_CheckState =
         add("Compare", true, [this] { SB_CheckStateClick(SB_CheckState->isChecked()); });
     SB_ShowMeanOnly = add("Means only", true, [this] { Done(true); });
-    for (QAction* unbuilt : {SB_Sync, SB_Info}) {
-        unbuilt->setEnabled(false);
+    SB_Info->setEnabled(false); // the record information window is not built yet
+    for (auto shown : {&TF_Sync::InteractiveShown, &TF_Sync::InteractiveClosed}) {
+        connect(&SyncWindow(), shown, this, [this, shown] {
+            SyncWindowOpen = shown == &TF_Sync::InteractiveShown;
+            UpdateControls();
+        });
     }
 }
 
@@ -248,6 +253,7 @@ void TF_RecordList::UpdateControls() {
     SB_Mean->setEnabled(active && project->CountMembers(active) > 0);
     SB_Mean->setChecked(active && active->HasMeanValue);
     SB_SwapRefSample->setEnabled(open && project->HasReferenceAndSample());
+    SB_Sync->setEnabled(open && project->HasReferenceAndSample() && !SyncWindowOpen);
     SB_CheckState->setEnabled(open && project->Reference);
     if (SB_CheckState->isChecked() && !SB_CheckState->isEnabled()) {
         SB_CheckState->setChecked(false);
@@ -344,6 +350,29 @@ void TF_RecordList::RestoreTreeState() {
     if (focus.isValid()) {
         VST->selectionModel()->setCurrentIndex(focus, QItemSelectionModel::NoUpdate);
     }
+}
+
+void TF_RecordList::FocusRecord(TRecord* record) {
+    TProject* project = Project();
+    if (!project || !record) {
+        return;
+    }
+    CurrentFocus = {nullptr, record};
+    if (record->Owner) {
+        project->ActiveGroup = record->Owner;
+    }
+    Refresh();
+}
+
+void TF_RecordList::ShowRecordMenu(TRecord* record, const QPoint& globalPosition) {
+    TProject* project = Project();
+    if (!project || !record || VST->selectionMode() == QAbstractItemView::NoSelection) {
+        return; // the record editor is open
+    }
+    FocusRecord(record);
+    QMenu* menu = RecordMenu(record, project->CountSelectedRecords(project->ActiveGroup));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPosition);
 }
 
 void TF_RecordList::SetEditorOpen(bool open) {
@@ -483,6 +512,9 @@ int TF_RecordList::CountSelectedNodes() const {
 // Comparison cursor
 
 void TF_RecordList::SB_CheckStateClick(bool down) {
+    if (down) {
+        SyncWindow().CloseForNewPair();
+    }
     VST->viewport()->setMouseTracking(down);
     VST->viewport()->setCursor(down ? Qt::WhatsThisCursor : Qt::ArrowCursor);
     if (!down && ComparisonPanel) {

@@ -35,6 +35,11 @@ public:
     void SetRecordEditor(TF_EditRecord* editor) { RecordEditor = editor; }
     /// The tree draws no selection while the record editor is open.
     void SetEditorOpen(bool open);
+    /// A record chosen in another window (a bar of the bar graph) becomes the focused object,
+    /// its owner the active group.
+    void FocusRecord(TRecord* record);
+    /// The record menu (one or several records) for a record chosen in another window.
+    void ShowRecordMenu(TRecord* record, const QPoint& globalPosition);
 
     // Commands the main window also offers.
     void EditRecordProperties(TRecord* record);
@@ -128,4 +133,6 @@ private:
     TFocus CurrentFocus;
     bool Rebuilding = false;
     bool SortAscending = true;
+    /// The synchronisation window is open in interactive mode: "Sync" waits for its close.
+    bool SyncWindowOpen = false;
 };

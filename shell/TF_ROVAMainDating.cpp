@@ -10,6 +10,7 @@
 #include "graphs/TF_YTGraph.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
+#include "model/TF_RecordList.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -69,10 +70,14 @@ void TF_ROVAMain::ReleaseDatingWindows() {
 
 void TF_ROVAMain::ConnectBarGraph() {
     auto* bars = static_cast<TF_BarGraph*>(BarGraph->widget());
-    connect(bars, &TF_BarGraph::RecordClicked, this, [this] { Refresh(); });
+    connect(bars, &TF_BarGraph::RecordClicked, this, [this](TRecord* record) {
+        RecordList->FocusRecord(record);
+        RefreshViews();
+    });
+    connect(bars, &TF_BarGraph::RecordMenuRequested, RecordList, &TF_RecordList::ShowRecordMenu);
     connect(bars, &TF_BarGraph::RoleRequested, this, [this](TRecord* record, bool reference) {
         TProject* project = CurrentProject();
-        if (!project || SyncScanRunning() || project->IndexOfRecord(record) < 0) {
+        if (!project || SyncScanRunning() || RecordEditorOpen()) {
             return;
         }
         const TFocus focus{nullptr, record};
@@ -128,7 +133,9 @@ void TF_ROVAMain::UpdateSyncCommands() {
 void TF_ROVAMain::UpdateAssistantsMenu() {
     const TProject* project = CurrentProject();
     const TGroup* active = project ? project->ActiveGroup : nullptr;
-    Enable(QStringLiteral("M_A_SyncGroup"), active && project->CountRecords(active) > 0);
+    const bool editorClosed = !RecordEditorOpen();
+    Enable(QStringLiteral("M_A_SyncGroup"),
+           editorClosed && active && project->CountRecords(active) > 0);
     int selected = 0;
     bool everyOneOwnsRecords = true;
     if (project) {
@@ -139,7 +146,7 @@ void TF_ROVAMain::UpdateAssistantsMenu() {
             }
         }
     }
-    Enable(QStringLiteral("M_A_SyncGroups"), selected > 1 && everyOneOwnsRecords);
+    Enable(QStringLiteral("M_A_SyncGroups"), editorClosed && selected > 1 && everyOneOwnsRecords);
     Command(QStringLiteral("M_CheckGMV"))->setChecked(CheckGMV->isVisible());
 }
 

@@ -8,8 +8,10 @@
 #include "graphs/TF_YTGraph.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
+#include "model/TF_RecordList.h"
 #include "shell/R4_DemoProject.h"
 #include "shell/R4_Dialogs.h"
+#include "shell/R4_Text.h"
 #include "shell/TF_ROVAMain.h"
 #include "shell/TF_StatxPanel.h"
 
@@ -235,6 +237,34 @@ TEST_F(DatingTest, DraggingTheSampleInTheYTGraphJudgesEveryStep) {
     mouse(QEvent::MouseButtonRelease, start + QPoint(15, 0), Qt::NoButton);
     EXPECT_EQ(sample->Offset, DemoUndatedFirstYear + 3);
     EXPECT_TRUE(Project->Modified);
+}
+
+TEST_F(DatingTest, TheRecordListsSyncButtonWaitsForTheWindowAndRefusesAFixedGroup) {
+    QAction* sync = nullptr;
+    for (QAction* action : Window->RecordList->findChildren<QAction*>()) {
+        sync = action->text() == QLatin1String("Sync") ? action : sync;
+    }
+    ASSERT_NE(sync, nullptr);
+    ASSERT_TRUE(sync->isEnabled());
+    sync->trigger();
+    EXPECT_TRUE(SyncWindow().isVisible());
+    EXPECT_FALSE(sync->isEnabled());
+    WaitForScan();
+    SyncWindow().close();
+    EXPECT_TRUE(sync->isEnabled());
+
+    Project->ActiveGroup->Fixed = true;
+    sync->trigger();
+    EXPECT_FALSE(SyncWindow().isVisible());
+    ASSERT_EQ(Answers.Log.size(), 1);
+    EXPECT_TRUE(Answers.Log.front().startsWith(LoadText(513)));
+}
+
+TEST_F(DatingTest, ABarClickedInTheBarGraphIsFocusedInTheRecordList) {
+    TRecord* record = Record(QStringLiteral("CR-02"));
+    emit GraphWindow<TF_BarGraph>(Window->BarGraph)->RecordClicked(record);
+    EXPECT_EQ(Window->RecordList->Focus().Record, record);
+    EXPECT_EQ(Project->ActiveGroup, record->Owner);
 }
 
 TEST_F(DatingTest, AssistantsMenuOffersTheCommandsThatApply) {
