@@ -61,11 +61,13 @@ void TBarGraphRenderer::Layout(QSize size) {
             break; // every further bar lies higher still
         }
         const int left = BarLeft(TimeAxis, *record);
-        if (bottom > Rows.AxisY || left >= size.width() || record->Length() == 0) {
+        const int right = BarRight(TimeAxis, *record);
+        // A bar scrolled out at either side keeps its row but is not drawn (clipped to the
+        // window it would leave a line at the edge).
+        if (bottom > Rows.AxisY || left >= size.width() || right <= 0 || record->Length() == 0) {
             continue;
         }
-        ScreenBars.push_back({std::max(left, 0), bottom,
-                              std::min(BarRight(TimeAxis, *record), size.width()),
+        ScreenBars.push_back({std::max(left, 0), bottom, std::min(right, size.width()),
                               bottom - Rows.BarHeight, record});
     }
     CollectGroupExtents();

@@ -293,6 +293,25 @@ TEST_F(BarDrawTest, BarsAreHitWhereTheyAreDrawnLowestRowForTheLastRecord) {
     EXPECT_EQ(image.pixelColor(inFirst), Green);
 }
 
+TEST_F(BarDrawTest, BarsScrolledOutAtEitherSideKeepTheirRowsButAreNotDrawn) {
+    TRecord* left =
+        AddRecord(*project, group, QStringLiteral("L"), 900, std::vector<double>(20, 1));
+    TRecord* right =
+        AddRecord(*project, group, QStringLiteral("R"), 1500, std::vector<double>(20, 1));
+    TRecord* shown =
+        AddRecord(*project, group, QStringLiteral("S"), 1010, std::vector<double>(20, 1));
+    TBarGraphRenderer renderer(*project, settings);
+    const QImage image = Render(renderer, size);
+    renderer.StoreGraphRows();
+    ASSERT_EQ(renderer.Bars().size(), 1u);
+    EXPECT_EQ(renderer.Bars().front().Record, shown);
+    EXPECT_EQ(left->GraphRow, 2);
+    EXPECT_EQ(right->GraphRow, 1);
+    // Nothing at the left edge in the scrolled-out bar's row.
+    const int leftRowMiddle = renderer.AxisY() - 2 - 2 * 14 - 6;
+    EXPECT_EQ(image.pixelColor(0, leftRowMiddle), image.pixelColor(5, leftRowMiddle));
+}
+
 TEST_F(BarDrawTest, PithIsAFilledCircleAndSapwoodIsPatterned) {
     TRecord* record =
         AddRecord(*project, group, QStringLiteral("A"), 1010, std::vector<double>(20, 1));

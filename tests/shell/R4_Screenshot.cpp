@@ -4,6 +4,7 @@
 // the picture of one window: "sync" (the synchronisation window after its scan), "yt", "ext" or
 // "bar" (that graph window, maximised). scripts/screenshot runs it under Xvfb.
 #include "analysis/TF_FHSync.h"
+#include "graphs/TF_GraphWindow.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/TF_RecordList.h"
@@ -68,6 +69,10 @@ QWidget* ShowWindow(TF_ROVAMain& window, const QString& name) {
                            : mode == 2 ? window.ExtGraph
                                        : window.BarGraph;
     graph->showMaximized();
+    // As "Set time axis to sample" does: the sample and its neighbours in view.
+    if (const TProject* project = CurrentProject(); project && project->Sample) {
+        static_cast<TF_GraphWindow*>(graph->widget())->SetFirstYear(project->Sample->Offset - 20);
+    }
     Settle(500);
     return graph;
 }
