@@ -1,5 +1,8 @@
 // Redrawing the graphs at realistic sizes: the YT graph with 1 000 curves of 300 years and the
-// bar graph with 10 000 records, each into a 1920 x 1080 image.
+// bar graph with 10 000 records, each into a 1920 x 1080 image; and one step of dragging the
+// sample in that YT graph (the sample moves a year, the statistics panel's comparison and the
+// YT graph follow).
+#include "analysis/R4_Statx.h"
 #include "graphs/R4_BarGraph.h"
 #include "graphs/R4_YTGraph.h"
 #include "model/R4_Objects.h"
@@ -109,5 +112,24 @@ void BarGraphRedraw(benchmark::State& state) {
     CloseProject(&project);
 }
 BENCHMARK(BarGraphRedraw)->Unit(benchmark::kMillisecond);
+
+void SampleDragStep(benchmark::State& state) {
+    EnsureApplication();
+    TProject& project = BenchProject(1000, 300);
+    const TSettings settings = BenchSettings();
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    int direction = 1;
+    for (auto _ : state) {
+        project.Sample->SetOffset(project.Sample->Offset + direction);
+        direction = -direction;
+        benchmark::DoNotOptimize(StatisticsPanel(project.Sample, project.Reference));
+        QPainter painter(&image);
+        TYTGraphRenderer renderer(project, settings);
+        renderer.Layout(image.size());
+        renderer.Paint(painter);
+    }
+    CloseProject(&project);
+}
+BENCHMARK(SampleDragStep)->Unit(benchmark::kMillisecond);
 
 } // namespace
