@@ -75,8 +75,12 @@ TF_ROVAMain::TF_ROVAMain(QWidget* parent)
         RecordClipboard().Forget(object);
         RecordEditor->Forget(object);
         SyncWindow().ObjectDestroyed(object);
-        if (object == Watched.Sample || object == Watched.Reference) {
-            Watched = {};
+        // A new record at the same address must not pass for the destroyed one.
+        if (object == Watched.Sample) {
+            Watched.Sample = nullptr;
+        }
+        if (object == Watched.Reference) {
+            Watched.Reference = nullptr;
         }
     };
     SettingsHooks().SettingsReset = [this] {

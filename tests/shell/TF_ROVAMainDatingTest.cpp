@@ -166,10 +166,11 @@ TEST_F(DatingTest, TheOpenSyncWindowFollowsTheRolesOfTheProject) {
     EXPECT_EQ(other->EndYear(), otherEnd);
     EXPECT_TRUE(SyncWindow().windowTitle().endsWith(QStringLiteral(" [REF-OAK - BP-02]")));
 
-    // Clearing the sample empties the list and keeps the window.
-    Project->ResetSample();
+    // Deleting the sample empties the list and keeps the window.
+    Project->DeleteRecord(other);
+    Window->Refresh();
     EXPECT_TRUE(SyncWindow().isVisible());
-    EXPECT_TRUE(SyncList()->topLevelItemCount() == 0);
+    EXPECT_EQ(SyncList()->topLevelItemCount(), 0);
 
     // Another reference closes it, and the Sync buttons come back.
     emit bars->RoleRequested(Record(QStringLiteral("OH-01")), false);
