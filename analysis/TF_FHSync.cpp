@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -263,15 +266,32 @@ void TF_Sync::FillList() {
         items << item;
     }
     LV_Sync->addTopLevelItems(items);
-    for (int column = 0; column < CandidateColumns; ++column) {
-        LV_Sync->resizeColumnToContents(column);
-    }
+    FitColumns();
     if (!items.isEmpty() && Synchronizer.Mode != TSyncMode::Batch) {
         LV_Sync->setCurrentItem(items.front());
         LV_Sync->scrollToItem(items.front());
     }
     ShowSortArrow();
     Filling = false;
+}
+
+void TF_Sync::FitColumns() {
+    // The header would keep room for the sort arrow in every column; only the sorted one shows
+    // it, so that the nine columns fit the window's usual width.
+    constexpr int Padding = 10;
+    constexpr int ArrowRoom = 28;
+    const int sorted = std::abs(SyncSortKey() == 0 ? 2 : SyncSortKey()) - 1;
+    const QFontMetrics header(LV_Sync->header()->font());
+    const QFontMetrics cells(LV_Sync->font());
+    for (int column = 0; column < CandidateColumns; ++column) {
+        int width = header.horizontalAdvance(LV_Sync->headerItem()->text(column)) +
+                    (column == sorted ? ArrowRoom : 0);
+        for (int row = 0; row < LV_Sync->topLevelItemCount(); ++row) {
+            width =
+                std::max(width, cells.horizontalAdvance(LV_Sync->topLevelItem(row)->text(column)));
+        }
+        LV_Sync->setColumnWidth(column, width + Padding);
+    }
 }
 
 void TF_Sync::ShowSortArrow() {

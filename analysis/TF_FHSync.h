@@ -77,6 +77,7 @@ private:
     void ApplyMode();
     void FillList();
     void ShowSortArrow();
+    void FitColumns();
     void ListSelectionChanged();
     void HeaderClicked(int section);
     void UpdateStart();
