@@ -30,7 +30,7 @@ QString Scientific(double value, const QLocale& locale) {
     double mantissa = value / std::pow(10.0, exponent);
     int shown = exponent;
     // Rounding to 5 digits may carry the mantissa to 10.
-    if (std::fabs(std::round(mantissa * 1e4) / 1e4) >= 10) {
+    if (std::fabs(std::nearbyint(mantissa * 1e4) / 1e4) >= 10) {
         mantissa /= 10;
         ++shown;
     }
@@ -53,7 +53,7 @@ QString FormatInfoNumber(double value) {
     const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const int decimals = std::max(0, 4 - magnitude);
     const double rounded =
-        std::round(value * std::pow(10.0, 4 - magnitude)) / std::pow(10.0, 4 - magnitude);
+        std::nearbyint(value * std::pow(10.0, 4 - magnitude)) / std::pow(10.0, 4 - magnitude);
     if (std::fabs(rounded) >= 100000 || std::fabs(value) < 0.00001) {
         return Scientific(value, locale);
     }

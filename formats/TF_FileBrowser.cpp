@@ -1,4 +1,6 @@
 #include "formats/TF_FileBrowser.h"
+#include "formats/R4_ImportDialogs.h"
+#include "platform/R4_Folders.h"
 #include "shell/R4_Text.h"
 
 #include <QComboBox>
@@ -27,7 +29,7 @@ TF_FileBrowser::TF_FileBrowser(QWidget* parent)
     : QWidget(parent), S_Split(new QSplitter(this)), TV_Folders(new QTreeView),
       SW_Files(new QStackedWidget), LV_Files(new QListView), TV_Files(new QTreeView),
       CB_Filter(new QComboBox), SB_View(new QToolButton), SB_Up(new QToolButton),
-      B_Network(new QPushButton), FolderModel(new QFileSystemModel(this)),
+      B_Network(new QPushButton), B_Info(new QPushButton), FolderModel(new QFileSystemModel(this)),
       FileModel(new QFileSystemModel(this)) {
     FolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     FolderModel->setRootPath(QString());
@@ -65,6 +67,7 @@ TF_FileBrowser::TF_FileBrowser(QWidget* parent)
     bar->addWidget(SB_Up);
     bar->addWidget(SB_View);
     bar->addWidget(B_Network);
+    bar->addWidget(B_Info);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(bar);
@@ -82,13 +85,19 @@ TF_FileBrowser::TF_FileBrowser(QWidget* parent)
         ApplyFilter(index);
         emit FilterChanged(index);
     });
+    // The file under the cursor is listed whether it was clicked or reached by the keys.
+    connect(LV_Files->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid()) {
+                    emit FileClicked(PathOf(index));
+                }
+            });
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(LV_Files), static_cast<QAbstractItemView*>(TV_Files)}) {
-        connect(view, &QAbstractItemView::clicked, this,
-                [this](const QModelIndex& index) { emit FileClicked(PathOf(index)); });
         connect(view, &QAbstractItemView::doubleClicked, this,
                 [this](const QModelIndex& index) { emit FileDoubleClicked(PathOf(index)); });
     }
+    connect(B_Info, &QPushButton::clicked, this, &TF_FileBrowser::B_InfoClick);
     ApplyTexts();
     SetViewStyle(2);
 }
@@ -122,13 +131,8 @@ void TF_FileBrowser::ApplyFilter(int index) {
     if (index < 0 || index >= FilterMasks.size()) {
         return;
     }
-    // Masks match regardless of case: files from other systems carry ".FH" as well as ".fh".
-    QStringList masks = FilterMasks[index].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    const QStringList lower = masks;
-    for (const QString& mask : lower) {
-        masks.append(mask.toUpper());
-    }
-    FileModel->setNameFilters(masks);
+    // The model matches masks regardless of case: other systems write ".FH" as well as ".fh".
+    FileModel->setNameFilters(FilterMasks[index].split(QLatin1Char(';'), Qt::SkipEmptyParts));
 }
 
 void TF_FileBrowser::SetViewStyle(int style) {
@@ -142,7 +146,13 @@ void TF_FileBrowser::SetViewStyle(int style) {
 }
 
 void TF_FileBrowser::SetFolder(const QString& folder) {
-    const QString existing = QDir(folder).exists() ? folder : QDir::homePath();
+    QString existing = QDir::homePath();
+    for (const QString& candidate : {folder, WorkFolder()}) {
+        if (!candidate.isEmpty() && QDir(candidate).exists()) {
+            existing = candidate;
+            break;
+        }
+    }
     const QModelIndex index = FolderModel->index(existing);
     TV_Folders->setCurrentIndex(index);
     TV_Folders->scrollTo(index);
@@ -173,6 +183,16 @@ QStringList TF_FileBrowser::SelectedFiles() const {
 
 QString TF_FileBrowser::CurrentFile() const {
     return PathOf(LV_Files->currentIndex());
+}
+
+void TF_FileBrowser::B_InfoClick() {
+    QStringList files = SelectedFiles();
+    if (files.isEmpty() && !CurrentFile().isEmpty()) {
+        files.append(CurrentFile());
+    }
+    for (const QString& file : files) {
+        ShowFileText(file, this);
+    }
 }
 
 void TF_FileBrowser::Refresh() {

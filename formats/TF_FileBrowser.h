@@ -13,8 +13,9 @@ class QTreeView;
 
 /// The file-browsing part of the import dialogs: a folder tree beside a file list, a filter
 /// combo ("caption|mask;mask|caption|mask" pairs), the view styles "Large icons", "Small
-/// icons", "List" and "Detailed" from a drop-down menu, a button one folder up, and F5 to
-/// read the folder again. Both views show one file-system model each, never widget items.
+/// icons", "List" and "Detailed" from a drop-down menu, a button one folder up, F5 to read the
+/// folder again, and a button that shows the selected files in the program's text viewer (its
+/// caption is the dialog's). Both views show one file-system model, never widget items.
 class TF_FileBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ public:
     QToolButton* SB_View;
     QToolButton* SB_Up;
     QPushButton* B_Network;
+    QPushButton* B_Info;
 
 signals:
     void FileClicked(const QString& fileName);
@@ -55,6 +57,7 @@ private:
     void SetViewStyle(int style);
     void ShowFolder(const QString& folder);
     QString PathOf(const QModelIndex& index) const;
+    void B_InfoClick();
 
     QFileSystemModel* FolderModel;
     QFileSystemModel* FileModel;

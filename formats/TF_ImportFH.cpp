@@ -34,8 +34,8 @@ TF_ImportFH::TF_ImportFH(QWidget* parent)
       GB_Records(new QGroupBox), LV_Records(new QListWidget), LV_Chosen(new QListWidget),
       B_Add(new QPushButton(QStringLiteral(">"))), B_AddAll(new QPushButton(QStringLiteral(">>"))),
       B_Remove(new QPushButton(QStringLiteral("<"))),
-      B_RemoveAll(new QPushButton(QStringLiteral("<<"))), B_Info(new QPushButton),
-      B_Ok(new QPushButton), B_Cancel(new QPushButton) {
+      B_RemoveAll(new QPushButton(QStringLiteral("<<"))), B_Ok(new QPushButton),
+      B_Cancel(new QPushButton) {
     P_Files->SetFilters(FHFilters);
     auto* files = new QVBoxLayout(GB_Files);
     files->addWidget(P_Files);
@@ -57,7 +57,6 @@ TF_ImportFH::TF_ImportFH(QWidget* parent)
     split->addWidget(GB_Files);
     split->addWidget(GB_Records);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(B_Info);
     buttons->addStretch();
     buttons->addWidget(B_Ok);
     buttons->addWidget(B_Cancel);
@@ -77,7 +76,6 @@ TF_ImportFH::TF_ImportFH(QWidget* parent)
     connect(B_RemoveAll, &QPushButton::clicked, this, [this] { RemoveChosen(true); });
     connect(LV_Records, &QListWidget::itemDoubleClicked, this, [this] { AddRecords(false); });
     connect(LV_Chosen, &QListWidget::itemDoubleClicked, this, [this] { RemoveChosen(false); });
-    connect(B_Info, &QPushButton::clicked, this, &TF_ImportFH::B_InfoClick);
     connect(B_Ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -86,7 +84,7 @@ void TF_ImportFH::ApplyTexts() {
     setWindowTitle(LoadText(TextCaption));
     GB_Files->setTitle(LoadText(TextFiles));
     GB_Records->setTitle(LoadText(TextRecords));
-    B_Info->setText(LoadText(TextInfo));
+    P_Files->B_Info->setText(LoadText(TextInfo));
     B_Ok->setText(LoadText(TextOk));
     B_Cancel->setText(LoadText(TextCancel));
 }
@@ -138,7 +136,8 @@ void TF_ImportFH::ListFile(const QString& fileName) {
     LV_Records->addItems(entries);
     for (int row = 0; row < LV_Records->count(); ++row) {
         QListWidgetItem* item = LV_Records->item(row);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        // A mark only: the buttons and double clicks choose records.
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         item->setCheckState(IsChosen(fileName, row + 1) ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -172,12 +171,6 @@ void TF_ImportFH::ShowChosen() {
         LV_Chosen->addItem(QStringLiteral("%1 [%2]")
                                .arg(QFileInfo(entry.FileName).fileName())
                                .arg(entry.RecordNumber));
-    }
-}
-
-void TF_ImportFH::B_InfoClick() {
-    for (const QString& file : P_Files->SelectedFiles()) {
-        ShowFileText(file, this);
     }
 }
 

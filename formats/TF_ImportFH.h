@@ -37,7 +37,6 @@ public:
     QPushButton* B_AddAll;
     QPushButton* B_Remove;
     QPushButton* B_RemoveAll;
-    QPushButton* B_Info;
     QPushButton* B_Ok;
     QPushButton* B_Cancel;
     std::vector<TRecObject> Chosen;
@@ -54,7 +53,6 @@ private:
     void ApplyTexts();
     bool IsChosen(const QString& fileName, int recordNumber) const;
     void ShowChosen();
-    void B_InfoClick();
 
     QString ListedFile;
 };

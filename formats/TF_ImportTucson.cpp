@@ -3,6 +3,7 @@
 #include "formats/R4_ImportDialogs.h"
 #include "formats/TF_FileBrowser.h"
 #include "model/R4_Objects.h"
+#include "model/TF_EditRecord.h"
 #include "shell/R4_Settings.h"
 #include "shell/R4_Text.h"
 
@@ -36,20 +37,17 @@ const QString TucsonFilters =
 TF_ImportTucson::TF_ImportTucson(QWidget* parent)
     : QDialog(parent), P_Files(new TF_FileBrowser), GB_Files(new QGroupBox),
       CB_Header(new QCheckBox), SE_HeaderLines(new QSpinBox), LV_Series(new QListWidget),
-      B_View(new QPushButton), B_Toggle(new QPushButton), B_EditHeader(new QPushButton),
-      B_Ok(new QPushButton), B_Cancel(new QPushButton) {
+      B_Toggle(new QPushButton), B_EditHeader(new QPushButton), B_Ok(new QPushButton),
+      B_Cancel(new QPushButton) {
     P_Files->SetFilters(TucsonFilters);
     SE_HeaderLines->setRange(0, 20);
     SE_HeaderLines->setValue(3);
-    // The record editor opens the header template from here once it exists.
-    B_EditHeader->setEnabled(false);
     auto* files = new QVBoxLayout(GB_Files);
     files->addWidget(P_Files);
     auto* options = new QHBoxLayout;
     options->addWidget(CB_Header);
     options->addWidget(SE_HeaderLines);
     options->addStretch();
-    options->addWidget(B_View);
     options->addWidget(B_Toggle);
     options->addWidget(B_EditHeader);
     auto* lower = new QWidget;
@@ -71,12 +69,13 @@ TF_ImportTucson::TF_ImportTucson(QWidget* parent)
 
     connect(P_Files, &TF_FileBrowser::FileClicked, this, &TF_ImportTucson::ListFile);
     connect(P_Files, &TF_FileBrowser::FilterChanged, this, [this](int index) {
+        const QSignalBlocker once(CB_Header);
         CB_Header->setChecked(index == 1);
         ListFile(ListedFile);
     });
     connect(CB_Header, &QCheckBox::toggled, this, [this] { ListFile(ListedFile); });
     connect(SE_HeaderLines, &QSpinBox::valueChanged, this, [this] { ListFile(ListedFile); });
-    connect(B_View, &QPushButton::clicked, this, [this] { ShowFileText(ListedFile, this); });
+    connect(B_EditHeader, &QPushButton::clicked, this, &TF_ImportTucson::B_EditHeaderClick);
     connect(B_Toggle, &QPushButton::clicked, this, [this] {
         for (int row = 0; row < LV_Series->count(); ++row) {
             QListWidgetItem* item = LV_Series->item(row);
@@ -97,11 +96,16 @@ void TF_ImportTucson::ApplyTexts() {
     setWindowTitle(LoadText(TextCaption));
     GB_Files->setTitle(LoadText(TextFiles));
     CB_Header->setText(LoadText(TextHeader));
-    B_View->setText(LoadText(TextViewSource));
+    P_Files->B_Info->setText(LoadText(TextViewSource));
     B_Toggle->setText(LoadText(TextToggle));
     B_EditHeader->setText(LoadText(TextEditHeader));
     B_Ok->setText(LoadText(TextOk));
     B_Cancel->setText(LoadText(TextCancel));
+}
+
+void TF_ImportTucson::B_EditHeaderClick() {
+    TF_EditRecord editor(this);
+    editor.Execute(HeaderTemplate.get(), HeaderTemplate.get(), ModeEditHeader);
 }
 
 void TF_ImportTucson::ResetHeaderTemplate() {
@@ -200,7 +204,9 @@ void TF_ImportTucson::CompleteRecord(TRecord& record, int index, bool precision1
         record.Species = HeaderTemplate->Species;
     }
     record.Pith = HeaderTemplate->Pith;
-    record.Header.append(HeaderTemplate->Header.join(QLatin1String("\r\n")));
+    // Line by line: a single entry holding line breaks would not read back as the same
+    // header, and a template without lines adds none.
+    record.Header.append(HeaderTemplate->Header);
 }
 
 void TF_ImportTucson::ImportTicked(TProject& project) {

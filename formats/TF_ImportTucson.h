@@ -34,7 +34,6 @@ public:
     QCheckBox* CB_Header;
     QSpinBox* SE_HeaderLines;
     QListWidget* LV_Series;
-    QPushButton* B_View;
     QPushButton* B_Toggle;
     QPushButton* B_EditHeader;
     QPushButton* B_Ok;
@@ -48,6 +47,7 @@ protected:
 
 private:
     void ApplyTexts();
+    void B_EditHeaderClick();
     /// A fresh, empty template: the dialog starts with one each time it is shown.
     void ResetHeaderTemplate();
     TReadResult ReadListed(TRecordList& records, std::vector<TTucsonSeriesInfo>& series) const;

@@ -41,7 +41,8 @@ TF_Info::TF_Info(QWidget* parent)
         toggle->setCheckable(true);
         toggle->setChecked(true);
         top->addWidget(toggle);
-        connect(toggle, &QToolButton::toggled, this, [this] {
+        // Only the user's click redraws: callers set the toggles before filling the pane.
+        connect(toggle, &QToolButton::clicked, this, [this] {
             if (Shown) {
                 M_Text->clear();
                 ShowRecordInfo(Shown);
@@ -59,6 +60,12 @@ TF_Info::TF_Info(QWidget* parent)
     layout->addWidget(P_Bottom);
     SetTogglesVisible(false);
     connect(B_Ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TF_Info::done(int result) {
+    // The record may not outlive this showing.
+    Shown = nullptr;
+    QDialog::done(result);
 }
 
 void TF_Info::ApplyTexts() {

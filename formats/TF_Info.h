@@ -38,6 +38,9 @@ public:
     QWidget* P_Bottom;
     QPushButton* B_Ok;
 
+protected:
+    void done(int result) override;
+
 private:
     void ApplyTexts();
     void SetTogglesVisible(bool visible);
