@@ -86,3 +86,16 @@ TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecor
     return TReadResult::Failure(2, fileName, 0,
                                 QStringLiteral("neither a Heidelberg nor a Tucson file"));
 }
+
+QStringList ClipboardExportLines(const TProject& project, int clipboardFormat) {
+    constexpr int HeidelbergFormat = 1;
+    constexpr int TucsonFormat = 3;
+    switch (clipboardFormat) {
+    case HeidelbergFormat:
+        return HeidelbergExportLines(project, false, true, false);
+    case TucsonFormat:
+        return TucsonExportLines(project, false, false, QString(), 1, nullptr);
+    default:
+        return {};
+    }
+}

@@ -186,6 +186,12 @@ enum class TRecordFileKind { Unknown, Heidelberg, TucsonRings, TucsonChronology 
 /// as a ring-width line.
 TRecordFileKind DetectRecordFile(const QStringList& lines);
 
+/// The text the copy command puts on the system clipboard for the selected records, by the
+/// setting ClipboardFormat: 1 Heidelberg lines (chronologies as chronologies, no ring
+/// information, as the export dialog starts), 3 Tucson ring-width lines under the keycodes;
+/// no lines for a format without a writer here.
+QStringList ClipboardExportLines(const TProject& project, int clipboardFormat);
+
 /// Reads every record of a Heidelberg or Tucson file, whichever it is (header lines of
 /// ring-width files found by their content). Code 1 when the file cannot be read, 2 when it is
 /// none of these formats; otherwise the result of the format's reader.

@@ -3,6 +3,7 @@
 #include "analysis/R4_Means.h"
 #include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
+#include "formats/TF_Info.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/TF_EditRecord.h"
@@ -165,8 +166,6 @@ void TF_RecordList::CreateToolBar() {
         Done(true);
     });
     ToolBar->addSeparator();
-    // The synchronisation and information windows are not part of the program yet; their
-    // buttons stay disabled until they are.
     SB_Sync = add("Sync", false, [this] { SynchronizeCommand(*Project()); });
     SB_Sort = add("Sort", false, [this] {
         if (GuardNotFixed(*Project())) {
@@ -178,17 +177,31 @@ void TF_RecordList::CreateToolBar() {
         connect(&filter, &TF_Filter::ProjectChanged, this, &TF_RecordList::ProjectChanged);
         Done(filter.Execute(*Project()));
     });
-    SB_Info = add("Info", false, [] {});
+    SB_Info = add("Info", false, [this] { InfoCommand(); });
     SB_GroupLock = add("Lock", false, [this] { Done(LockSelectedGroups(*Project())); });
     SB_CheckState =
         add("Compare", true, [this] { SB_CheckStateClick(SB_CheckState->isChecked()); });
     SB_ShowMeanOnly = add("Means only", true, [this] { Done(true); });
-    SB_Info->setEnabled(false); // the record information window is not built yet
     for (auto shown : {&TF_Sync::InteractiveShown, &TF_Sync::InteractiveClosed}) {
         connect(&SyncWindow(), shown, this, [this, shown] {
             SyncWindowOpen = shown == &TF_Sync::InteractiveShown;
             UpdateControls();
         });
+    }
+}
+
+void TF_RecordList::InfoCommand() {
+    if (!FocusStillExists()) {
+        return;
+    }
+    // One window, reused: its toggles keep their states from one showing to the next.
+    if (!InfoWindow) {
+        InfoWindow = new TF_Info(this);
+    }
+    if (CurrentFocus.Record) {
+        InfoWindow->ShowRecord(CurrentFocus.Record);
+    } else if (CurrentFocus.Group) {
+        InfoWindow->ShowGroup(*Project(), CurrentFocus.Group);
     }
 }
 
@@ -260,7 +273,7 @@ void TF_RecordList::UpdateControls() {
         SB_CheckStateClick(false);
     }
     for (QAction* action : {SB_Reference, SB_Sample, SB_X, SB_UnX, SB_UseMarker, SB_Sort, SB_Filter,
-                            SB_GroupLock, SB_ShowMeanOnly}) {
+                            SB_Info, SB_GroupLock, SB_ShowMeanOnly}) {
         action->setEnabled(open);
     }
     const TRecord* focused = CurrentFocus.Record;

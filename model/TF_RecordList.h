@@ -13,6 +13,7 @@ class QScrollBar;
 class QToolBar;
 class QTreeView;
 class TF_EditRecord;
+class TF_Info;
 class TRecordListModel;
 
 /// The record list: the current project as a tree of groups, records and mean values, with
@@ -105,6 +106,8 @@ private:
     bool EditorAvailable();
     void CompareUnderCursor(const QPoint& position);
     void SB_CheckStateClick(bool down);
+    /// The record information window on the record or group under the cursor.
+    void InfoCommand();
 
     QTreeView* VST = nullptr;
     TRecordListModel* Model = nullptr;
@@ -130,6 +133,7 @@ private:
     QLabel* ComparisonPanel = nullptr;
     const TRecord* ComparedRecord = nullptr;
     TF_EditRecord* RecordEditor = nullptr;
+    TF_Info* InfoWindow = nullptr;
     TFocus CurrentFocus;
     bool Rebuilding = false;
     bool SortAscending = true;

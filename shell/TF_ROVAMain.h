@@ -83,6 +83,15 @@ public:
 
     void ResetAllCommand();
 
+    // Exchange formats.
+    /// The import dialogs, modal, refused while the active group is fixed or locked; afterwards
+    /// the project is marked modified and the windows refresh.
+    void ImportFHCommand();
+    void ImportTucsonCommand();
+    /// The export dialogs, modal.
+    void ExportFHCommand();
+    void ExportTucsonCommand();
+
     // Record, group and project commands (with the record list and the record editor).
     /// The record editor, not modal, on a copy of the sample that applies into the sample.
     void EditSampleCommand();

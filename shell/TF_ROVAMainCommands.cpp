@@ -1,6 +1,7 @@
 // The commands of the main window: projects, graph modes, windows, record clipboard, tools.
 #include "shell/TF_ROVAMain.h"
 
+#include "formats/R4_Files.h"
 #include "model/R4_Objects.h"
 #include "platform/R4_Process.h"
 #include "shell/R4_Dialogs.h"
@@ -13,10 +14,12 @@
 #include "shell/TF_StatxPanel.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -228,8 +231,11 @@ void TF_ROVAMain::CloneProjectSettings() {
 void TF_ROVAMain::CopyCommand() {
     if (TProject* project = CurrentProject()) {
         RecordClipboard().Copy(*project);
-        // The text copy of the selected records in an exchange format is made by the
-        // Heidelberg export, once that format is built.
+        // The selected records as text of an exchange format, for other programs.
+        const QStringList lines = ClipboardExportLines(*project, Settings().ClipboardFormat);
+        if (!lines.isEmpty()) {
+            QGuiApplication::clipboard()->setText(lines.join(LineEnd) + LineEnd);
+        }
     }
     UpdateClipboardCommands();
 }

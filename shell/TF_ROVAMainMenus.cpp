@@ -109,10 +109,12 @@ void TF_ROVAMain::CreateFileMenu() {
     // The import dialogs of the exchange formats; each is wired when its format is built.
     M_Import->addAction(AddCommand(QStringLiteral("M_ImportR32Grp"), 22, 0, nullptr));
     M_Import->addAction(AddCommand(QStringLiteral("M_ImportLMX3"), 53, 20007, nullptr));
-    M_Import->addAction(AddCommand(QStringLiteral("M_ImportFH"), 20, 20008, nullptr));
+    M_Import->addAction(
+        AddCommand(QStringLiteral("M_ImportFH"), 20, 20008, [this] { ImportFHCommand(); }));
     M_Import->addAction(AddCommand(QStringLiteral("M_ImportCatras"), 60, 20009, nullptr));
     M_Import->addAction(AddCommand(QStringLiteral("M_ImportHemmenhofen"), 52, 20010, nullptr));
-    M_Import->addAction(AddCommand(QStringLiteral("M_ImportTucson"), 65, 20011, nullptr));
+    M_Import->addAction(
+        AddCommand(QStringLiteral("M_ImportTucson"), 65, 20011, [this] { ImportTucsonCommand(); }));
     M_Import->addAction(AddCommand(QStringLiteral("M_ImportWinDendro"), 91, 20012, nullptr));
     M_Import->addAction(AddCommand(QStringLiteral("M_ITRDB"), 64, 20013, nullptr));
     M_Import->addAction(
@@ -122,9 +124,11 @@ void TF_ROVAMain::CreateFileMenu() {
     M_Export->setObjectName(QStringLiteral("M_Export"));
     Texts.insert(M_Export->menuAction(), {35, 20014, QString()});
     M_Export->addAction(AddCommand(QStringLiteral("M_ExportExcel"), 36, 20015, nullptr));
-    M_Export->addAction(AddCommand(QStringLiteral("M_ExportTucson"), 37, 20016, nullptr));
+    M_Export->addAction(
+        AddCommand(QStringLiteral("M_ExportTucson"), 37, 20016, [this] { ExportTucsonCommand(); }));
     M_Export->addAction(AddCommand(QStringLiteral("M_ExportHem"), 52, 20017, nullptr));
-    M_Export->addAction(AddCommand(QStringLiteral("M_ExportFH"), 38, 20018, nullptr));
+    M_Export->addAction(
+        AddCommand(QStringLiteral("M_ExportFH"), 38, 20018, [this] { ExportFHCommand(); }));
     // The print layout window is not built yet.
     M_File->addAction(AddCommand(QStringLiteral("M_Print"), 47, 20019, nullptr));
     M_File->addSeparator();
@@ -257,22 +261,31 @@ void TF_ROVAMain::CreateToolButtons() {
             SynchronizeCommand(*project);
         }
     });
-    const std::array<std::pair<const char*, int>, 9> imports = {{{"SB_ImportLMX3", 20007},
-                                                                 {"SB_ImportFH", 20008},
-                                                                 {"SB_ImportTucson", 20011},
-                                                                 {"SB_ImportCatras", 20009},
-                                                                 {"SB_ImportHemmenhofen", 20010},
-                                                                 {"SB_ImportWinDendro", 20012},
-                                                                 {"SB_ImportRaw", 0},
-                                                                 {"SB_ImportSDAQ", 0},
-                                                                 {"SB_ITRDB", 20013}}};
-    for (const auto& [name, hint] : imports) {
-        AddCommand(Name(name), 0, hint, nullptr);
+    struct TImportButton {
+        const char* Name;
+        int Hint;
+        void (TF_ROVAMain::*Run)(); ///< nullptr while the format's dialog is not built
+    };
+    const TImportButton imports[] = {{"SB_ImportLMX3", 20007, nullptr},
+                                     {"SB_ImportFH", 20008, &TF_ROVAMain::ImportFHCommand},
+                                     {"SB_ImportTucson", 20011, &TF_ROVAMain::ImportTucsonCommand},
+                                     {"SB_ImportCatras", 20009, nullptr},
+                                     {"SB_ImportHemmenhofen", 20010, nullptr},
+                                     {"SB_ImportWinDendro", 20012, nullptr},
+                                     {"SB_ImportRaw", 0, nullptr},
+                                     {"SB_ImportSDAQ", 0, nullptr},
+                                     {"SB_ITRDB", 20013, nullptr}};
+    for (const TImportButton& button : imports) {
+        std::function<void()> handler;
+        if (button.Run) {
+            handler = [this, run = button.Run] { (this->*run)(); };
+        }
+        AddCommand(Name(button.Name), 0, button.Hint, handler);
     }
     Texts[Command(QStringLiteral("SB_ImportRaw"))].Caption = 90;
     Texts[Command(QStringLiteral("SB_ImportSDAQ"))].FixedCaption = QStringLiteral("SKEODAQ files");
-    AddCommand(QStringLiteral("SB_ExportFH"), 0, 20018, nullptr);
-    AddCommand(QStringLiteral("SB_ExportTucson"), 0, 20016, nullptr);
+    AddCommand(QStringLiteral("SB_ExportFH"), 0, 20018, [this] { ExportFHCommand(); });
+    AddCommand(QStringLiteral("SB_ExportTucson"), 0, 20016, [this] { ExportTucsonCommand(); });
     AddCommand(QStringLiteral("SB_ExportHem"), 0, 20017, nullptr);
     AddCommand(QStringLiteral("SB_ExportExcel"), 0, 20015, nullptr);
     AddCommand(QStringLiteral("SB_Copy"), 0, 20025, [this] { CopyCommand(); });

@@ -1,0 +1,53 @@
+// The main window's commands of the exchange formats: import and export dialogs.
+#include "shell/TF_ROVAMain.h"
+
+#include "formats/R4_Import.h"
+#include "formats/TF_ExportFH.h"
+#include "formats/TF_ExportTucson.h"
+#include "formats/TF_ImportFH.h"
+#include "formats/TF_ImportTucson.h"
+#include "model/R4_Objects.h"
+#include "shell/R4_Dialogs.h"
+
+namespace {
+
+/// Runs an import dialog when the active group takes records; true when it ran.
+template <class TDialog> bool RunImportDialog(QWidget* parent) {
+    TProject* project = CurrentProject();
+    if (!project) {
+        return false;
+    }
+    const TImportRefusal refusal = CheckImportTarget(*project);
+    if (refusal != TImportRefusal::None) {
+        ShowMessage(ImportRefusalText(refusal));
+        return false;
+    }
+    TDialog dialog(parent);
+    dialog.exec();
+    project->Modified = true;
+    return true;
+}
+
+} // namespace
+
+void TF_ROVAMain::ImportFHCommand() {
+    if (RunImportDialog<TF_ImportFH>(this)) {
+        Refresh();
+    }
+}
+
+void TF_ROVAMain::ImportTucsonCommand() {
+    if (RunImportDialog<TF_ImportTucson>(this)) {
+        Refresh();
+    }
+}
+
+void TF_ROVAMain::ExportFHCommand() {
+    TF_ExportFH dialog(this);
+    dialog.exec();
+}
+
+void TF_ROVAMain::ExportTucsonCommand() {
+    TF_ExportTucson dialog(this);
+    dialog.exec();
+}
