@@ -220,6 +220,7 @@ void TF_ImportTucson::ImportTicked(TProject& project) {
     for (int row = 0; row < static_cast<int>(series.size()); ++row) {
         const TTucsonSeriesInfo& one = series[static_cast<size_t>(row)];
         if (!one.Result.Ok()) {
+            problems.push_back(one.Result);
             continue;
         }
         std::unique_ptr<TRecord> record = std::move(records[next++]);

@@ -663,7 +663,9 @@ int ParseRingData(QStringView text, TRecord& record) {
             break;
         }
         depth = std::max<qint64>(depth, 1);
-        increasing = std::max<qint64>(increasing, 1);
+        // No series growing into a year is a count like any other: a chronology's pointer-year
+        // signatures depend on it.
+        increasing = std::max<qint64>(increasing, 0);
         if (!TRingList<double>::Permitted(value) || !TRingList<double>::Permitted(raw) ||
             !TRingList<double>::Permitted(ratio) || depth > TRingList<qint32>::MaxPermitted ||
             increasing > TRingList<qint32>::MaxPermitted) {

@@ -2,19 +2,29 @@
 #include "formats/R4_TextFile.h"
 #include "formats/TF_ExportFH.h"
 #include "formats/TF_ExportTucson.h"
+#include "formats/TF_FileBrowser.h"
 #include "formats/TF_ImportFH.h"
 #include "formats/TF_ImportTucson.h"
 #include "formats/TF_Info.h"
 #include "model/R4_Objects.h"
+#include "model/R4_RecordListModel.h"
+#include "model/TF_RecordList.h"
 #include "shell/R4_Dialogs.h"
 #include "shell/R4_Settings.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -187,10 +197,74 @@ TEST_F(FormatWindowsTest, TucsonImportListsAndMarksProvenance) {
     dialog.LV_Series->item(0)->setCheckState(Qt::Unchecked);
     dialog.ImportTicked(*project);
     ASSERT_EQ(Keycodes(), QStringList({QStringLiteral("BBB001")}));
+    // The series left out is named with file and line.
+    ASSERT_EQ(dialogs.Log.size(), 1);
+    EXPECT_TRUE(dialogs.Log[0].contains(QLatin1String("a.rwl, line 4")))
+        << dialogs.Log[0].toStdString();
     EXPECT_TRUE(project->Records[0]->Header.contains(QStringLiteral("Import_Tucson_Precision=") +
                                                      file + QLatin1String(" Index 1")));
     EXPECT_EQ(project->Records[0]->Values[0], 100);
     dialog.hide();
+}
+
+TEST_F(FormatWindowsTest, TucsonChronologyFilterReadsChronologiesWithTheirHeader) {
+    const QString file = QStringLiteral(ROVA_SHARED_DATA) + QLatin1String("/tucson/Tucson1.crn");
+    if (!QFileInfo::exists(file)) {
+        GTEST_SKIP() << "no shared data folder";
+    }
+    TF_ImportTucson dialog;
+    dialog.P_Files->CB_Filter->setCurrentIndex(1);
+    EXPECT_TRUE(dialog.CB_Header->isChecked());
+    dialog.ListFile(file);
+    ASSERT_GT(dialog.LV_Series->count(), 0);
+    dialog.HeaderTemplate->Species = QStringLiteral("never used: the file names its species");
+    dialog.HeaderTemplate->Location = QStringLiteral("Elmali");
+    dialog.HeaderTemplate->Header = {QStringLiteral("Lab=Dendro"), QStringLiteral("Slide=4")};
+    dialog.ImportTicked(*project);
+    ASSERT_EQ(static_cast<int>(project->Records.size()), dialog.LV_Series->count());
+    const TRecord& chronology = *project->Records[0];
+    EXPECT_TRUE(chronology.Chrono);
+    EXPECT_EQ(chronology.Offset, 1370);
+    EXPECT_DOUBLE_EQ(chronology.Values[0], 56.7); // index 567 of mean 1000 on a scale of 100
+    EXPECT_EQ(chronology.Species, QLatin1String("CDLI"));
+    EXPECT_EQ(chronology.Location, QLatin1String("Elmali"));
+    EXPECT_EQ(chronology.Header.mid(chronology.Header.size() - 2),
+              QStringList({QStringLiteral("Lab=Dendro"), QStringLiteral("Slide=4")}));
+    EXPECT_TRUE(chronology.Header.contains(QStringLiteral("Import_Tucson=") + file +
+                                           QLatin1String(" Index 0")));
+}
+
+TEST_F(FormatWindowsTest, RecordListInfoButtonShowsTheObjectUnderTheCursor) {
+    TRecord* record = AddRecord(QStringLiteral("R1"), 1900, 12);
+    TF_RecordList list;
+    list.Refresh();
+    QAction* info = nullptr;
+    for (QAction* action : list.findChildren<QAction*>()) {
+        if (action->text() == QLatin1String("Info")) {
+            info = action;
+        }
+    }
+    ASSERT_NE(info, nullptr);
+    const auto shownText = [&info](const QModelIndex& index, QTreeView* tree) {
+        tree->setCurrentIndex(index);
+        QString text;
+        QTimer::singleShot(0, [&text] {
+            auto* window = qobject_cast<TF_Info*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            text = window->windowTitle() + QLatin1Char('|') + window->M_Text->toPlainText();
+            window->accept();
+        });
+        info->trigger();
+        return text;
+    };
+    const QString recordText = shownText(list.ListModel()->IndexOfRecord(record), list.Tree());
+    EXPECT_TRUE(recordText.startsWith(QLatin1String("Info  [R1]|HEADER\nKeycode    R1")))
+        << recordText.toStdString();
+    const QString groupText =
+        shownText(list.ListModel()->IndexOfGroup(project->ActiveGroup), list.Tree());
+    EXPECT_TRUE(groupText.endsWith(QLatin1String("|Group ") + project->ActiveGroup->Name +
+                                   QLatin1String("\n R1")))
+        << groupText.toStdString();
 }
 
 TEST_F(FormatWindowsTest, TucsonExportTellsSharedIdsApart) {

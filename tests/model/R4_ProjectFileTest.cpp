@@ -198,7 +198,7 @@ TEST_P(ReadRulesTest, Reads) {
 }
 
 const TReadCase ReadCases[] = {
-    {"PointValuesInCommaLocaleDepthZeroReadsOne",
+    {"PointValuesInCommaLocaleDepthZeroReadsOneIncreasingZeroStays",
      OneRecord("Offset=\"1950\"", "12.5\t0\t0\t0\t12,5\t\r\n"),
      [](const TProject& p) {
          const TRecord& r = *p.Records.at(0);
@@ -206,7 +206,7 @@ const TReadCase ReadCases[] = {
          EXPECT_EQ(r.Values[0], 12.5);
          EXPECT_EQ(r.RawValues[0], 12.5);
          EXPECT_EQ(r.Depths[0], 1);
-         EXPECT_EQ(r.Increasing[0], 1);
+         EXPECT_EQ(r.Increasing[0], 0);
          EXPECT_EQ(r.RingInfos[0], QString());
          EXPECT_EQ(r.Offset, 1950);
      }},
