@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -50,9 +51,12 @@ TF_FileBrowser::TF_FileBrowser(QWidget* parent)
     SW_Files->addWidget(TV_Files);
     S_Split->addWidget(TV_Folders);
     S_Split->addWidget(SW_Files);
+    // The file names need the room more than the folder tree.
     S_Split->setStretchFactor(1, 2);
+    S_Split->setSizes({150, 250});
 
-    SB_Up->setArrowType(Qt::UpArrow);
+    SB_Up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    SB_View->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     SB_View->setPopupMode(QToolButton::InstantPopup);
     auto* styles = new QMenu(SB_View);
     for (int style = 0; style < StyleCount; ++style) {
@@ -153,10 +157,17 @@ void TF_FileBrowser::SetFolder(const QString& folder) {
             break;
         }
     }
-    const QModelIndex index = FolderModel->index(existing);
-    TV_Folders->setCurrentIndex(index);
-    TV_Folders->scrollTo(index);
+    TV_Folders->setCurrentIndex(FolderModel->index(existing));
+    RevealCurrentFolder();
     ShowFolder(existing);
+}
+
+void TF_FileBrowser::RevealCurrentFolder() {
+    const QModelIndex current = TV_Folders->currentIndex();
+    for (QModelIndex above = current.parent(); above.isValid(); above = above.parent()) {
+        TV_Folders->expand(above);
+    }
+    TV_Folders->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 void TF_FileBrowser::ShowFolder(const QString& folder) {

@@ -56,6 +56,8 @@ private:
     void ApplyFilter(int index);
     void SetViewStyle(int style);
     void ShowFolder(const QString& folder);
+    /// Opens the branches down to the current folder and scrolls it into view.
+    void RevealCurrentFolder();
     QString PathOf(const QModelIndex& index) const;
     void B_InfoClick();
 

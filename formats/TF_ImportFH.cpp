@@ -30,9 +30,10 @@ const QString FHFilters = QStringLiteral("FH files|*.fh;*.rh|All files|*.*");
 } // namespace
 
 TF_ImportFH::TF_ImportFH(QWidget* parent)
-    : QDialog(parent), P_Files(new TF_FileBrowser), GB_Files(new QGroupBox),
-      GB_Records(new QGroupBox), LV_Records(new QListWidget), LV_Chosen(new QListWidget),
-      B_Add(new QPushButton(QStringLiteral(">"))), B_AddAll(new QPushButton(QStringLiteral(">>"))),
+    : QDialog(parent), P_Files(new TF_FileBrowser), S_Panes(new QSplitter(Qt::Vertical)),
+      GB_Files(new QGroupBox), GB_Records(new QGroupBox), LV_Records(new QListWidget),
+      LV_Chosen(new QListWidget), B_Add(new QPushButton(QStringLiteral(">"))),
+      B_AddAll(new QPushButton(QStringLiteral(">>"))),
       B_Remove(new QPushButton(QStringLiteral("<"))),
       B_RemoveAll(new QPushButton(QStringLiteral("<<"))), B_Ok(new QPushButton),
       B_Cancel(new QPushButton) {
@@ -45,6 +46,8 @@ TF_ImportFH::TF_ImportFH(QWidget* parent)
     auto* moves = new QVBoxLayout;
     moves->addStretch();
     for (QPushButton* button : {B_Add, B_AddAll, B_Remove, B_RemoveAll}) {
+        // Narrow, so that the record lists get the width.
+        button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("<<<<")));
         moves->addWidget(button);
     }
     moves->addStretch();
@@ -53,15 +56,14 @@ TF_ImportFH::TF_ImportFH(QWidget* parent)
     records->addLayout(moves);
     records->addWidget(LV_Chosen, 1);
 
-    auto* split = new QSplitter(Qt::Vertical);
-    split->addWidget(GB_Files);
-    split->addWidget(GB_Records);
+    S_Panes->addWidget(GB_Files);
+    S_Panes->addWidget(GB_Records);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(B_Ok);
     buttons->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split, 1);
+    layout->addWidget(S_Panes, 1);
     layout->addLayout(buttons);
     B_Ok->setDefault(true);
 
@@ -96,7 +98,8 @@ void TF_ImportFH::showEvent(QShowEvent* event) {
                 std::max(300, settings.FHImportX2 - settings.FHImportX1),
                 std::max(300, settings.FHImportY2 - settings.FHImportY1));
     P_Files->SetFolder(settings.FHImportLastPath);
-    GB_Files->setMinimumHeight(std::max(100, settings.FHImportFilesHeight));
+    const int filesHeight = std::max(100, settings.FHImportFilesHeight);
+    S_Panes->setSizes({filesHeight, std::max(100, height() - filesHeight)});
     QDialog::showEvent(event);
 }
 

@@ -6,6 +6,7 @@
 class QGroupBox;
 class QListWidget;
 class QPushButton;
+class QSplitter;
 class TF_FileBrowser;
 class TProject;
 
@@ -29,6 +30,8 @@ public:
     void ImportChosen(TProject& project);
 
     TF_FileBrowser* P_Files;
+    /// The file pane above, the record lists below.
+    QSplitter* S_Panes;
     QGroupBox* GB_Files;
     QGroupBox* GB_Records;
     QListWidget* LV_Records;

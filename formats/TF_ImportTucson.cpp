@@ -35,10 +35,10 @@ const QString TucsonFilters =
 } // namespace
 
 TF_ImportTucson::TF_ImportTucson(QWidget* parent)
-    : QDialog(parent), P_Files(new TF_FileBrowser), GB_Files(new QGroupBox),
-      CB_Header(new QCheckBox), SE_HeaderLines(new QSpinBox), LV_Series(new QListWidget),
-      B_Toggle(new QPushButton), B_EditHeader(new QPushButton), B_Ok(new QPushButton),
-      B_Cancel(new QPushButton) {
+    : QDialog(parent), P_Files(new TF_FileBrowser), S_Panes(new QSplitter(Qt::Vertical)),
+      GB_Files(new QGroupBox), CB_Header(new QCheckBox), SE_HeaderLines(new QSpinBox),
+      LV_Series(new QListWidget), B_Toggle(new QPushButton), B_EditHeader(new QPushButton),
+      B_Ok(new QPushButton), B_Cancel(new QPushButton) {
     P_Files->SetFilters(TucsonFilters);
     SE_HeaderLines->setRange(0, 20);
     SE_HeaderLines->setValue(3);
@@ -55,15 +55,14 @@ TF_ImportTucson::TF_ImportTucson(QWidget* parent)
     list->setContentsMargins(0, 0, 0, 0);
     list->addLayout(options);
     list->addWidget(LV_Series, 1);
-    auto* split = new QSplitter(Qt::Vertical);
-    split->addWidget(GB_Files);
-    split->addWidget(lower);
+    S_Panes->addWidget(GB_Files);
+    S_Panes->addWidget(lower);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(B_Ok);
     buttons->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(split, 1);
+    layout->addWidget(S_Panes, 1);
     layout->addLayout(buttons);
     B_Ok->setDefault(true);
 
@@ -120,7 +119,8 @@ void TF_ImportTucson::showEvent(QShowEvent* event) {
     setGeometry(settings.TucsonImportX1, settings.TucsonImportY1,
                 std::max(300, settings.TucsonImportX2 - settings.TucsonImportX1),
                 std::max(300, settings.TucsonImportY2 - settings.TucsonImportY1));
-    GB_Files->setMinimumHeight(std::max(100, settings.TucsonImportFilesHeight));
+    const int filesHeight = std::max(100, settings.TucsonImportFilesHeight);
+    S_Panes->setSizes({filesHeight, std::max(100, height() - filesHeight)});
     P_Files->SetFolder(settings.TucsonImportLastPath);
     QDialog::showEvent(event);
 }

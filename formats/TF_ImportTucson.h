@@ -9,6 +9,7 @@ class QCheckBox;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
+class QSplitter;
 class QSpinBox;
 class TF_FileBrowser;
 class TProject;
@@ -30,6 +31,8 @@ public:
     bool ChronologyFilter() const;
 
     TF_FileBrowser* P_Files;
+    /// The file pane above, the record lists below.
+    QSplitter* S_Panes;
     QGroupBox* GB_Files;
     QCheckBox* CB_Header;
     QSpinBox* SE_HeaderLines;

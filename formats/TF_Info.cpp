@@ -14,6 +14,7 @@ namespace {
 
 constexpr int TextInfo = 8300;
 constexpr int TextOk = 2000;
+constexpr int TextPrint = 2013;
 
 } // namespace
 
@@ -28,6 +29,7 @@ TF_Info::TF_Info(QWidget* parent)
     M_Text->setFont(courier);
     M_Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     M_Text->setMinimumSize(450, 150);
+    resize(600, 480);
     // Printing goes through the text print preview once it exists.
     B_Print->setEnabled(false);
     B_Print->setToolTip(QStringLiteral("Print "));
@@ -69,6 +71,7 @@ void TF_Info::done(int result) {
 }
 
 void TF_Info::ApplyTexts() {
+    B_Print->setText(LoadText(TextPrint));
     B_Ok->setText(LoadText(TextOk));
 }
 

@@ -2,19 +2,30 @@
 // start, and saves a picture of it; with a third file name also the picture of the hint the
 // record list shows for the project's first record. With --window and a name it saves instead
 // the picture of one window: "sync" (the synchronisation window after its scan), "yt", "ext" or
-// "bar" (that graph window, maximised). scripts/screenshot runs it under Xvfb.
+// "bar" (that graph window, maximised), "importfh" or "importtucson" (the import dialog listing
+// the file named after the window's name), "exportfh", "exporttucson" or "info" (the
+// information window on the project's first record). scripts/screenshot runs it under Xvfb.
 #include "analysis/TF_FHSync.h"
+#include "formats/TF_ExportFH.h"
+#include "formats/TF_ExportTucson.h"
+#include "formats/TF_FileBrowser.h"
+#include "formats/TF_ImportFH.h"
+#include "formats/TF_ImportTucson.h"
+#include "formats/TF_Info.h"
 #include "graphs/TF_GraphWindow.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/TF_RecordList.h"
 #include "shell/R4_Dialogs.h"
+#include "shell/R4_Settings.h"
 #include "shell/R4_Text.h"
 #include "shell/TF_ROVAMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHelpEvent>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTreeView>
@@ -52,8 +63,49 @@ bool SaveRecordHint(TF_ROVAMain& window, const QString& fileName) {
     return false;
 }
 
+/// A dialog of the exchange formats, shown without waiting; null for another name. The import
+/// dialogs list the file (its first records chosen), the information window shows the
+/// project's first record.
+QDialog* ShowFormatDialog(TF_ROVAMain& window, const QString& name, const QString& file) {
+    const TProject* project = CurrentProject();
+    if (name == QLatin1String("importfh")) {
+        Settings().FHImportLastPath = QFileInfo(file).absolutePath();
+        auto* dialog = new TF_ImportFH(&window);
+        dialog->show();
+        dialog->ListFile(file);
+        dialog->LV_Records->item(0)->setSelected(true);
+        dialog->AddRecords(false);
+        return dialog;
+    }
+    if (name == QLatin1String("importtucson")) {
+        Settings().TucsonImportLastPath = QFileInfo(file).absolutePath();
+        auto* dialog = new TF_ImportTucson(&window);
+        dialog->show();
+        dialog->ListFile(file);
+        return dialog;
+    }
+    if (name == QLatin1String("exportfh") || name == QLatin1String("exporttucson")) {
+        QDialog* dialog = name == QLatin1String("exportfh")
+                              ? static_cast<QDialog*>(new TF_ExportFH(&window))
+                              : new TF_ExportTucson(&window);
+        dialog->show();
+        return dialog;
+    }
+    if (name == QLatin1String("info") && project && !project->Records.empty()) {
+        auto* dialog = new TF_Info(&window);
+        dialog->FillRecord(project->Records.front().get());
+        dialog->show();
+        return dialog;
+    }
+    return nullptr;
+}
+
 /// The synchronisation window or a graph window, shown for its picture; null for another name.
-QWidget* ShowWindow(TF_ROVAMain& window, const QString& name) {
+QWidget* ShowWindow(TF_ROVAMain& window, const QString& name, const QString& file) {
+    if (QDialog* dialog = ShowFormatDialog(window, name, file)) {
+        Settle(1000);
+        return dialog;
+    }
     if (name == QLatin1String("sync")) {
         SyncWindow().ShowInteractive();
         Settle(1500);
@@ -82,10 +134,12 @@ QWidget* ShowWindow(TF_ROVAMain& window, const QString& name) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    const bool oneWindow = arguments.size() == 5 && arguments.at(3) == QLatin1String("--window");
+    const bool oneWindow = (arguments.size() == 5 || arguments.size() == 6) &&
+                           arguments.at(3) == QLatin1String("--window");
     if (arguments.size() != 3 && arguments.size() != 4 && !oneWindow) {
         std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
-                             "[HINT.png | --window sync|yt|ext|bar]\n");
+                             "[HINT.png | --window sync|yt|ext|bar|exportfh|exporttucson|info | "
+                             "--window importfh|importtucson FILE]\n");
         return 2;
     }
     // Messages are logged rather than shown, so that nothing waits for a click.
@@ -99,7 +153,7 @@ int main(int argc, char** argv) {
     for (const QString& message : messages.Log) {
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
     }
-    QWidget* shown = oneWindow ? ShowWindow(window, arguments.at(4)) : &window;
+    QWidget* shown = oneWindow ? ShowWindow(window, arguments.at(4), arguments.value(5)) : &window;
     bool saved = shown && shown->grab().save(arguments.at(2));
     if (arguments.size() == 4) {
         saved = SaveRecordHint(window, arguments.at(3)) && saved;
