@@ -41,52 +41,92 @@ char EncodeCp1252(char16_t unit) {
 }
 
 bool HasNonAscii(const QByteArray& bytes) {
+    // One pass over all bytes without an early exit, which the compiler vectorises.
+    unsigned char any = 0;
     for (char byte : bytes) {
-        if (static_cast<unsigned char>(byte) >= 0x80) {
-            return true;
-        }
+        any |= static_cast<unsigned char>(byte);
     }
-    return false;
+    return any >= 0x80;
 }
 
-QString DecodeText(const QByteArray& bytes) {
+QString DecodeBytes(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     }
-    if (HasNonAscii(bytes)) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(bytes);
-        if (!utf8.hasError()) {
-            return text;
-        }
+    if (!HasNonAscii(bytes)) {
+        return QString::fromLatin1(bytes);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) {
+        return text;
     }
     return DecodeCp1252(bytes.constData(), bytes.size());
 }
 
-} // namespace
-
-QStringList DecodeTextLines(const QByteArray& bytes) {
-    const QString text = DecodeText(bytes);
-    QStringList lines;
-    lines.reserve(text.size() / 40 + 1);
+std::vector<QStringView> SplitLines(QStringView text) {
+    std::vector<QStringView> lines;
+    lines.reserve(static_cast<size_t>(text.size() / 40 + 1));
     qsizetype start = 0;
     const qsizetype size = text.size();
-    const QChar* data = text.constData();
+    const QChar* data = text.data();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = data[i].unicode();
         if (unit != u'\r' && unit != u'\n') {
             continue;
         }
-        lines.append(text.mid(start, i - start));
+        lines.push_back(text.sliced(start, i - start));
         if (unit == u'\r' && i + 1 < size && data[i + 1] == u'\n') {
             ++i;
         }
         start = i + 1;
     }
     if (start < size) {
-        lines.append(text.mid(start));
+        lines.push_back(text.sliced(start));
     }
     return lines;
+}
+
+/// Writes one line's characters from out on; returns the end of what was written.
+char* EncodeLine(const QString& line, char* out) {
+    const QChar* data = line.constData();
+    const qsizetype size = line.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = data[i].unicode();
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
+        } else if (data[i].isHighSurrogate() && i + 1 < size && data[i + 1].isLowSurrogate()) {
+            // A character outside the basic plane is one "?", not two.
+            ++i;
+            *out++ = '?';
+        } else {
+            *out++ = EncodeCp1252(unit);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TTextLines DecodeText(const QByteArray& bytes) {
+    TTextLines text;
+    text.Text = DecodeBytes(bytes);
+    text.Lines = SplitLines(text.Text);
+    return text;
+}
+
+QStringList DecodeTextLines(const QByteArray& bytes) {
+    const TTextLines text = DecodeText(bytes);
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(text.Lines.size()));
+    for (QStringView line : text.Lines) {
+        lines.append(line.toString());
+    }
+    return lines;
+}
+
+std::vector<QStringView> LineViews(const QStringList& lines) {
+    return std::vector<QStringView>(lines.begin(), lines.end());
 }
 
 QByteArray EncodeTextLines(const QStringList& lines) {
@@ -94,42 +134,47 @@ QByteArray EncodeTextLines(const QStringList& lines) {
     for (const QString& line : lines) {
         total += line.size() + 2;
     }
-    QByteArray bytes;
-    bytes.reserve(total);
+    QByteArray bytes(total, Qt::Uninitialized);
+    char* out = bytes.data();
     for (const QString& line : lines) {
-        const QChar* data = line.constData();
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            // A character outside the basic plane is one "?", not two.
-            if (data[i].isHighSurrogate() && i + 1 < line.size() && data[i + 1].isLowSurrogate()) {
-                ++i;
-                bytes.append('?');
-                continue;
-            }
-            bytes.append(EncodeCp1252(data[i].unicode()));
-        }
-        bytes.append("\r\n", 2);
+        out = EncodeLine(line, out);
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    bytes.truncate(out - bytes.constData());
+    return bytes;
+}
+
+namespace {
+
+QByteArray ReadBytes(const QString& fileName, bool& ok, QString* errorText) {
+    QFile file(fileName);
+    ok = file.open(QIODevice::ReadOnly);
+    QByteArray bytes;
+    if (ok) {
+        bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok && errorText) {
+        *errorText = file.errorString();
     }
     return bytes;
 }
 
+} // namespace
+
+bool ReadText(const QString& fileName, TTextLines& text, QString* errorText) {
+    bool ok = false;
+    const QByteArray bytes = ReadBytes(fileName, ok, errorText);
+    text = ok ? DecodeText(bytes) : TTextLines();
+    return ok;
+}
+
 bool ReadTextLines(const QString& fileName, QStringList& lines, QString* errorText) {
-    lines.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorText) {
-            *errorText = file.errorString();
-        }
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (errorText) {
-            *errorText = file.errorString();
-        }
-        return false;
-    }
-    lines = DecodeTextLines(bytes);
-    return true;
+    bool ok = false;
+    const QByteArray bytes = ReadBytes(fileName, ok, errorText);
+    lines = ok ? DecodeTextLines(bytes) : QStringList();
+    return ok;
 }
 
 bool WriteTextLines(const QString& fileName, const QStringList& lines, bool append,
@@ -150,4 +195,43 @@ bool WriteTextLines(const QString& fileName, const QStringList& lines, bool appe
         *errorText = file.errorString();
     }
     return false;
+}
+
+namespace {
+
+int DigitCount(quint64 number) {
+    int count = 1;
+    for (; number >= 10; number /= 10) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+void TFieldLine::Digits(quint64 number, int minDigits) {
+    const int count = DigitCount(number);
+    for (int i = count; i < minDigits; ++i) {
+        Put(u'0');
+    }
+    std::array<char16_t, 20> digits{};
+    for (int i = count - 1; i >= 0; --i, number /= 10) {
+        digits[static_cast<size_t>(i)] = static_cast<char16_t>(u'0' + number % 10);
+    }
+    for (int i = 0; i < count; ++i) {
+        Put(digits[static_cast<size_t>(i)]);
+    }
+}
+
+void TFieldLine::Field(qint64 number, int width) {
+    const bool negative = number < 0;
+    const quint64 magnitude = negative ? 0 - static_cast<quint64>(number) : number;
+    const int size = DigitCount(magnitude) + (negative ? 1 : 0);
+    for (int i = size >= width ? width - 1 : size; i < width; ++i) {
+        Put(u' ');
+    }
+    if (negative) {
+        Put(u'-');
+    }
+    Digits(magnitude);
 }

@@ -11,11 +11,19 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace {
 
 constexpr int MaxHeaderLines = 20;
 constexpr int EmptyIndex = 9990;
+
+/// The lines of a file as the readers parse them: views into the decoded text.
+using TLines = std::span<const QStringView>;
+
+int LineCount(TLines lines) {
+    return static_cast<int>(lines.size());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Ring-width lines
@@ -122,7 +130,7 @@ struct TRingSeries {
 
 class TRingFileReader {
 public:
-    TRingFileReader(const QStringList& lines, const QString& fileName, int headerLines)
+    TRingFileReader(TLines lines, const QString& fileName, int headerLines)
         : Lines(lines), FileName(fileName), HeaderLines(headerLines) {}
 
     std::vector<TRingSeries> ReadAll();
@@ -132,7 +140,7 @@ private:
     bool EndsWithMarker(const TRingLine& fields, int index, int slotsBefore) const;
     int SkipRun(int index, QStringView id) const;
 
-    const QStringList& Lines;
+    const TLines Lines;
     const QString& FileName;
     const int HeaderLines;
     std::vector<TToken> Tokens; ///< the tokens of the line being read, kept to save allocations
@@ -141,7 +149,7 @@ private:
 /// Whether a 999 that is the last token of line index ends the series: it does unless the next
 /// line carries the same identifier and continues the years (then it is a 1/1000 mm value).
 bool TRingFileReader::EndsWithMarker(const TRingLine& fields, int index, int slotsBefore) const {
-    if (index + 1 >= Lines.size()) {
+    if (index + 1 >= LineCount(Lines)) {
         return true;
     }
     const TRingLine next = SplitRingLine(Lines[index + 1]);
@@ -149,7 +157,7 @@ bool TRingFileReader::EndsWithMarker(const TRingLine& fields, int index, int slo
 }
 
 int TRingFileReader::SkipRun(int index, QStringView id) const {
-    while (index < Lines.size() && SplitRingLine(Lines[index]).Id == id) {
+    while (index < LineCount(Lines) && SplitRingLine(Lines[index]).Id == id) {
         ++index;
     }
     return index;
@@ -163,7 +171,7 @@ TRingSeries TRingFileReader::ReadSeries(int& index) {
     series.Result.FileName = FileName;
     int expectedYear = first.Year;
     bool badTokens = false;
-    while (index < Lines.size() && !series.HasMarker) {
+    while (index < LineCount(Lines) && !series.HasMarker) {
         const TRingLine fields = SplitRingLine(Lines[index]);
         if (fields.Id != first.Id) {
             break;
@@ -216,7 +224,7 @@ TRingSeries TRingFileReader::ReadSeries(int& index) {
 std::vector<TRingSeries> TRingFileReader::ReadAll() {
     std::vector<TRingSeries> all;
     int index = HeaderLines;
-    while (index < Lines.size()) {
+    while (index < LineCount(Lines)) {
         if (IsBlank(Lines[index])) {
             ++index;
             continue;
@@ -236,11 +244,11 @@ std::vector<TRingSeries> TRingFileReader::ReadAll() {
     return all;
 }
 
-QString HeaderField(const QStringList& header, int line, int firstColumn, int lastColumn) {
-    if (line >= header.size()) {
+QString HeaderField(TLines header, int line, int firstColumn, int lastColumn) {
+    if (line >= LineCount(header)) {
         return QString();
     }
-    return header[line].mid(firstColumn - 1, lastColumn - firstColumn + 1);
+    return header[line].mid(firstColumn - 1, lastColumn - firstColumn + 1).toString();
 }
 
 QString TrimRight(const QString& text) {
@@ -251,7 +259,7 @@ QString TrimRight(const QString& text) {
     return text.left(size);
 }
 
-void ApplyRingHeader(TRecord& record, const QStringList& header) {
+void ApplyRingHeader(TRecord& record, TLines header) {
     const QString location = TrimRight(HeaderField(header, 0, 10, 60));
     if (!location.isEmpty()) {
         record.Location = location;
@@ -297,13 +305,13 @@ TReadResult StoreRingSeries(const TRingSeries& series, TRecord& record,
     return result;
 }
 
-TReadResult LoadLines(const QString& fileName, QStringList& lines) {
+TReadResult LoadLines(const QString& fileName, TTextLines& lines) {
     QString error;
     if (!QFileInfo(fileName).isFile()) {
         return TReadResult::Failure(TucsonFileMissing, fileName, 0,
                                     QStringLiteral("the file does not exist"));
     }
-    if (!ReadTextLines(fileName, lines, &error)) {
+    if (!ReadText(fileName, lines, &error)) {
         return TReadResult::Failure(TucsonFileMissing, fileName, 0, error);
     }
     return TReadResult();
@@ -382,7 +390,7 @@ TChronologyEntry EntryOf(QStringView line, int j) {
 
 class TChronologyReader {
 public:
-    TChronologyReader(const QStringList& lines, const QString& fileName, bool useHeader)
+    TChronologyReader(TLines lines, const QString& fileName, bool useHeader)
         : Lines(lines), FileName(fileName), UseHeader(useHeader) {
         const int mean = Settings().TucsonMeanValue;
         Scale = (mean > 0 ? mean : 1000) / 1000.0;
@@ -393,16 +401,16 @@ public:
 
 private:
     TReadResult ReadDecades(int& index, TRecord& record);
-    void ApplyHeader(TRecord& record, const QStringList& header) const;
+    void ApplyHeader(TRecord& record, TLines header) const;
 
-    const QStringList& Lines;
+    const TLines Lines;
     const QString& FileName;
     const bool UseHeader;
     TRingInsertedText RingInserted;
     double Scale = 0.1;
 };
 
-void TChronologyReader::ApplyHeader(TRecord& record, const QStringList& header) const {
+void TChronologyReader::ApplyHeader(TRecord& record, TLines header) const {
     record.Keycode = TrimRight(record.Keycode + HeaderField(header, 0, 81, 100000));
     if (!UseHeader) {
         return;
@@ -423,7 +431,7 @@ TReadResult TChronologyReader::ReadDecades(int& index, TRecord& record) {
     int expectedDecade = DecadeOf(first.Year);
     TReadResult result;
     result.FileName = FileName;
-    for (; index < Lines.size(); ++index) {
+    for (; index < LineCount(Lines); ++index) {
         const std::optional<TDecadeLine> decade = ParseDecadeLine(Lines[index]);
         if (!decade || decade->Id != first.Id) {
             break;
@@ -464,26 +472,26 @@ TReadResult TChronologyReader::ReadDecades(int& index, TRecord& record) {
 }
 
 bool TChronologyReader::ReadNext(int& index, TRecord& record, TReadResult& result) {
-    QStringList header;
-    while (index < Lines.size() && !ParseDecadeLine(Lines[index])) {
+    std::vector<QStringView> header;
+    while (index < LineCount(Lines) && !ParseDecadeLine(Lines[index])) {
         if (!IsBlank(Lines[index])) {
-            header.append(Lines[index]);
+            header.push_back(Lines[index]);
         }
         ++index;
     }
-    if (index >= Lines.size()) {
+    if (index >= LineCount(Lines)) {
         return false;
     }
     // The three lines before the decade lines are this chronology's header.
-    header = header.mid(std::max<qsizetype>(0, header.size() - 3));
-    record.Keycode = Lines[index].left(6);
+    const TLines lastThree = TLines(header).last(std::min<size_t>(header.size(), 3));
+    record.Keycode = Lines[index].left(6).toString();
     const int firstLine = index + 1;
     result = ReadDecades(index, record);
     if (result.Ok() && record.Length() == 0) {
         result = TReadResult::Failure(TucsonNoSuchSeries, FileName, firstLine,
                                       QStringLiteral("the chronology has no values"));
     }
-    ApplyHeader(record, header);
+    ApplyHeader(record, lastThree);
     record.Chrono = true;
     UpdateSignatures(record);
     UpdateStatistics(record);
@@ -495,9 +503,10 @@ QString IdField(const QString& identifier) {
     return TrimRight(identifier.left(6)).rightJustified(6, QLatin1Char('0'));
 }
 
-QString YearField(int year) {
-    const QString digits = QString::number(std::abs(year)).rightJustified(4, QLatin1Char('0'));
-    return (year < 0 ? QLatin1String("-") : QLatin1String(" ")) + digits;
+/// The year field: a sign column ("-" or blank) and at least four digits.
+void AppendYearField(TFieldLine& line, int year) {
+    line.Append(year < 0 ? u'-' : u' ');
+    line.Digits(static_cast<quint64>(std::abs(static_cast<qint64>(year))), 4);
 }
 
 /// How many values a line starting at year holds: to the end of its decade.
@@ -509,35 +518,30 @@ int ValuesOnLine(int year) {
     return digit == 0 ? 10 : digit;
 }
 
-/// A value right-aligned in 6 characters; 100000 fills the field and gets a blank in front,
-/// so it never runs into the value before it.
-QString ValueField(double value) {
-    const QString text = QString::number(static_cast<qint64>(std::nearbyint(value)));
-    return text.size() >= 6 ? QLatin1Char(' ') + text : text.rightJustified(6, QLatin1Char(' '));
-}
-
 } // namespace
 
 bool IsTucsonRingLine(QStringView line) {
     return IsRingLine(line);
 }
 
-int CountTucsonHeaderLines(const QStringList& lines) {
+namespace {
+
+int CountHeaderLines(TLines lines) {
     int count = 0;
-    while (count < lines.size() && count < MaxHeaderLines &&
+    while (count < LineCount(lines) && count < MaxHeaderLines &&
            (IsBlank(lines[count]) || !IsRingLine(lines[count]))) {
         ++count;
     }
-    return count < lines.size() ? count : 0;
+    return count < LineCount(lines) ? count : 0;
 }
 
-bool IsTucsonChronology(const QStringList& lines) {
+bool IsChronology(TLines lines) {
     // Successive decade lines of one chronology are ten years apart. Columns 7-10 of
     // ring-width lines hold the century (blanks and two digits), which may also step by ten
     // once, so a pair counts only with a year of three or more digits, and otherwise a run of
     // three lines is needed.
     int run = 1;
-    for (int index = 0; index + 1 < lines.size(); ++index) {
+    for (int index = 0; index + 1 < LineCount(lines); ++index) {
         const std::optional<TDecadeLine> line = ParseDecadeLine(lines[index]);
         const std::optional<TDecadeLine> next =
             line ? ParseDecadeLine(lines[index + 1]) : std::nullopt;
@@ -554,19 +558,15 @@ bool IsTucsonChronology(const QStringList& lines) {
     return false;
 }
 
-bool IsTucsonChronology(const QString& fileName) {
-    QStringList lines;
-    return QFileInfo(fileName).isFile() && ReadTextLines(fileName, lines) &&
-           IsTucsonChronology(lines);
+int HeaderLinesOf(TLines lines, const TTucsonOptions& options) {
+    return options.HeaderLines < 0 ? CountHeaderLines(lines)
+                                   : std::min(options.HeaderLines, LineCount(lines));
 }
 
-TReadResult ReadTucsonRingLines(const QStringList& lines, const QString& fileName,
-                                const TTucsonOptions& options, TRecordList& records,
-                                std::vector<TTucsonSeriesInfo>* series) {
-    const int headerLines = options.HeaderLines < 0
-                                ? CountTucsonHeaderLines(lines)
-                                : std::min<int>(options.HeaderLines, lines.size());
-    const QStringList header = lines.mid(0, std::min(headerLines, 3));
+TReadResult ReadRingLines(TLines lines, const QString& fileName, const TTucsonOptions& options,
+                          TRecordList& records, std::vector<TTucsonSeriesInfo>* series) {
+    const int headerLines = HeaderLinesOf(lines, options);
+    const TLines header = lines.first(static_cast<size_t>(std::min(headerLines, 3)));
     TRingFileReader reader(lines, fileName, headerLines);
     TReadResult total;
     total.FileName = fileName;
@@ -592,51 +592,8 @@ TReadResult ReadTucsonRingLines(const QStringList& lines, const QString& fileNam
     return total;
 }
 
-TReadResult ReadTucsonRingFile(const QString& fileName, const TTucsonOptions& options,
-                               TRecordList& records, std::vector<TTucsonSeriesInfo>* series) {
-    QStringList lines;
-    const TReadResult loaded = LoadLines(fileName, lines);
-    if (!loaded.Ok()) {
-        return loaded;
-    }
-    return ReadTucsonRingLines(lines, fileName, options, records, series);
-}
-
-TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
-                           const TTucsonOptions& options, bool* precision1000) {
-    QStringList lines;
-    const TReadResult loaded = LoadLines(fileName, lines);
-    if (!loaded.Ok() || !record) {
-        return loaded.Ok() ? TReadResult::Failure(TucsonNoSuchSeries, fileName, 0,
-                                                  QStringLiteral("no record to read into"))
-                           : loaded;
-    }
-    const int headerLines = options.HeaderLines < 0
-                                ? CountTucsonHeaderLines(lines)
-                                : std::min<int>(options.HeaderLines, lines.size());
-    TRingFileReader reader(lines, fileName, headerLines);
-    std::vector<TRingSeries> all = reader.ReadAll();
-    if (index < 0 || static_cast<size_t>(index) >= all.size()) {
-        return TReadResult::Failure(TucsonNoSuchSeries, fileName, 0,
-                                    QStringLiteral("the file holds no series %1").arg(index));
-    }
-    const TRingSeries& found = all[static_cast<size_t>(index)];
-    if (precision1000) {
-        *precision1000 = found.Precision1000;
-    }
-    if (!found.Result.Ok()) {
-        return found.Result;
-    }
-    TRingInsertedText ringInserted;
-    TReadResult result = StoreRingSeries(found, *record, ringInserted);
-    if (result.Ok() && options.UseHeader && headerLines > 0) {
-        ApplyRingHeader(*record, lines.mid(0, std::min(headerLines, 3)));
-    }
-    return result;
-}
-
-TReadResult ReadTucsonChronologyLines(const QStringList& lines, const QString& fileName,
-                                      bool useHeader, TRecordList& records) {
+TReadResult ReadChronologyLines(TLines lines, const QString& fileName, bool useHeader,
+                                TRecordList& records) {
     TChronologyReader reader(lines, fileName, useHeader);
     TReadResult total;
     total.FileName = fileName;
@@ -659,26 +616,94 @@ TReadResult ReadTucsonChronologyLines(const QStringList& lines, const QString& f
     return total;
 }
 
-TReadResult ReadTucsonChronologyFile(const QString& fileName, bool useHeader,
-                                     TRecordList& records) {
-    QStringList lines;
-    const TReadResult loaded = LoadLines(fileName, lines);
+} // namespace
+
+int CountTucsonHeaderLines(const QStringList& lines) {
+    return CountHeaderLines(LineViews(lines));
+}
+
+bool IsTucsonChronology(const QStringList& lines) {
+    return IsChronology(LineViews(lines));
+}
+
+bool IsTucsonChronology(const QString& fileName) {
+    TTextLines text;
+    return QFileInfo(fileName).isFile() && ReadText(fileName, text) && IsChronology(text.Lines);
+}
+
+TReadResult ReadTucsonRingLines(const QStringList& lines, const QString& fileName,
+                                const TTucsonOptions& options, TRecordList& records,
+                                std::vector<TTucsonSeriesInfo>* series) {
+    return ReadRingLines(LineViews(lines), fileName, options, records, series);
+}
+
+TReadResult ReadTucsonRingFile(const QString& fileName, const TTucsonOptions& options,
+                               TRecordList& records, std::vector<TTucsonSeriesInfo>* series) {
+    TTextLines text;
+    const TReadResult loaded = LoadLines(fileName, text);
     if (!loaded.Ok()) {
         return loaded;
     }
-    return ReadTucsonChronologyLines(lines, fileName, useHeader, records);
+    return ReadRingLines(text.Lines, fileName, options, records, series);
+}
+
+TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
+                           const TTucsonOptions& options, bool* precision1000) {
+    TTextLines text;
+    const TReadResult loaded = LoadLines(fileName, text);
+    if (!loaded.Ok() || !record) {
+        return loaded.Ok() ? TReadResult::Failure(TucsonNoSuchSeries, fileName, 0,
+                                                  QStringLiteral("no record to read into"))
+                           : loaded;
+    }
+    const TLines lines = text.Lines;
+    const int headerLines = HeaderLinesOf(lines, options);
+    TRingFileReader reader(lines, fileName, headerLines);
+    std::vector<TRingSeries> all = reader.ReadAll();
+    if (index < 0 || static_cast<size_t>(index) >= all.size()) {
+        return TReadResult::Failure(TucsonNoSuchSeries, fileName, 0,
+                                    QStringLiteral("the file holds no series %1").arg(index));
+    }
+    const TRingSeries& found = all[static_cast<size_t>(index)];
+    if (precision1000) {
+        *precision1000 = found.Precision1000;
+    }
+    if (!found.Result.Ok()) {
+        return found.Result;
+    }
+    TRingInsertedText ringInserted;
+    TReadResult result = StoreRingSeries(found, *record, ringInserted);
+    if (result.Ok() && options.UseHeader && headerLines > 0) {
+        ApplyRingHeader(*record, lines.first(static_cast<size_t>(std::min(headerLines, 3))));
+    }
+    return result;
+}
+
+TReadResult ReadTucsonChronologyLines(const QStringList& lines, const QString& fileName,
+                                      bool useHeader, TRecordList& records) {
+    return ReadChronologyLines(LineViews(lines), fileName, useHeader, records);
+}
+
+TReadResult ReadTucsonChronologyFile(const QString& fileName, bool useHeader,
+                                     TRecordList& records) {
+    TTextLines text;
+    const TReadResult loaded = LoadLines(fileName, text);
+    if (!loaded.Ok()) {
+        return loaded;
+    }
+    return ReadChronologyLines(text.Lines, fileName, useHeader, records);
 }
 
 TReadResult ReadTucsonChronology(TRecord* record, const QString& fileName, int index,
                                  bool useHeader) {
-    QStringList lines;
-    const TReadResult loaded = LoadLines(fileName, lines);
+    TTextLines text;
+    const TReadResult loaded = LoadLines(fileName, text);
     if (!loaded.Ok() || !record) {
         return loaded.Ok() ? TReadResult::Failure(TucsonFileMissing, fileName, 0,
                                                   QStringLiteral("no record to read into"))
                            : loaded;
     }
-    TChronologyReader reader(lines, fileName, useHeader);
+    TChronologyReader reader(text.Lines, fileName, useHeader);
     int line = 0;
     for (int number = 0;; ++number) {
         record->ClearRings();
@@ -696,23 +721,28 @@ TReadResult ReadTucsonChronology(TRecord* record, const QString& fileName, int i
 }
 
 void WriteTucsonRecord(const TRecord& record, const QString& identifier, QStringList& lines) {
-    const QString id = IdField(identifier) + QLatin1Char(' ');
-    const QString marker = QStringLiteral("   999");
+    const QString id = IdField(identifier);
     const int length = record.Length();
     int year = record.Offset;
     int index = 0;
+    TFieldLine line;
     while (true) {
-        QString line = id + YearField(year);
+        line.Clear();
+        line.Append(id);
+        line.Append(u' ');
+        AppendYearField(line, year);
         const int capacity = ValuesOnLine(year);
         int written = 0;
         for (; written < capacity && index < length; ++written, ++index) {
-            line += ValueField(record.Values[index]);
+            // 100000 fills the field of six and gets a blank in front.
+            line.Field(static_cast<qint64>(std::nearbyint(record.Values[index])), 6);
         }
         if (index >= length && written < capacity) {
-            lines.append(line + marker);
+            line.Field(999, 6);
+            lines.append(line.ToString());
             return;
         }
-        lines.append(line);
+        lines.append(line.ToString());
         year += written;
     }
 }

@@ -129,14 +129,6 @@ void TYTGraphRenderer::DrawCurves(QPainter& painter) const {
     painter.restore();
 }
 
-TYTGraphRenderer::TCurveStyle TYTGraphRenderer::SegmentStyle(const TRecord& record, int i) const {
-    TCurveStyle style;
-    style.Width =
-        S.YTGraphDrawWeiser && record.Signatures[i] > S.StatisticsWeiserMinPercent ? 2 : 1;
-    style.Dotted = S.YTGraphShowSapwood && i >= record.Length() - record.SapWood;
-    return style;
-}
-
 void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const {
     const QColor color = Palette().Record(record);
     const int plotLeft = TimeAxis.LeftMargin + TimeAxis.HZoom / 10;
@@ -144,13 +136,22 @@ void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const
     static thread_local std::vector<QPoint> points;
     const std::optional<TRasterSurface> surface = RasterSurfaceOf(painter);
     TPolylineBatch batch(painter, color, points, surface ? &*surface : nullptr);
+    // What the loop asks of every ring, decided once for the curve.
+    const int length = record.Length();
+    const double* values = record.Values.data();
+    const qint32* signatures = S.YTGraphDrawWeiser ? record.Signatures.data() : nullptr;
+    const qint32 pointerYearPercent = S.StatisticsWeiserMinPercent;
+    const int firstSapwood = S.YTGraphShowSapwood ? length - record.SapWood : length;
+    const bool everyRingMarked = S.YTGraphShowPoints || record.EditSelFirst >= 0;
+    const int datesRing = S.YTGraphShowDates ? length - 1 : -1;
+    const auto marked = [&](int i, bool measured) {
+        return !measured || everyRingMarked || i == datesRing ||
+               (S.YTGraphShowInfos && !record.RingInfos[static_cast<size_t>(i)].isEmpty());
+    };
     QPoint previous;
     bool previousMeasured = false;
-    // Marks on every ring are rare; a missing ring always has one.
-    const bool everyRingMarked =
-        S.YTGraphShowInfos || S.YTGraphShowPoints || S.YTGraphShowDates || record.EditSelFirst >= 0;
-    for (int i = 0; i < record.Length(); ++i) {
-        const double value = record.Values[i];
+    for (int i = 0; i < length; ++i) {
+        const double value = values[i];
         const bool measured = value != S.MissingRingValue;
         const QPoint point(YearToX(TimeAxis, record.Offset + i),
                            CurveY(Scale, value, record.VShift));
@@ -158,10 +159,11 @@ void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const
             if (i == 0) {
                 DrawFirstRingMarks(painter, record, point, color);
             } else if (measured && previousMeasured) {
-                const TCurveStyle style = SegmentStyle(record, i);
-                batch.Segment(previous, point, style.Width, style.Dotted);
+                // Pointer years are drawn two pixels wide, sapwood dotted.
+                const int width = signatures && signatures[i] > pointerYearPercent ? 2 : 1;
+                batch.Segment(previous, point, width, i >= firstSapwood);
             }
-            if (everyRingMarked || !measured) {
+            if (marked(i, measured)) {
                 DrawRingMarks(painter, record, i, point, color);
             }
         }

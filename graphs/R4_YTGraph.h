@@ -62,13 +62,7 @@ public:
     bool IsNearCurve(const TRecord& record, QPoint point, int tolerance = 4) const;
 
 private:
-    struct TCurveStyle {
-        int Width = 1;
-        bool Dotted = false;
-        bool operator==(const TCurveStyle&) const = default;
-    };
     TGraphPalette Palette() const;
-    TCurveStyle SegmentStyle(const TRecord& record, int i) const;
     void DrawFirstRingMarks(QPainter& painter, const TRecord& record, QPoint point,
                             const QColor& color) const;
     void DrawRingMarks(QPainter& painter, const TRecord& record, int i, QPoint point,
