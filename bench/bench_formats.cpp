@@ -1,5 +1,5 @@
-// Reading and writing a Tucson ring-width file of the size laboratories exchange: 310 series,
-// about 1 MB.
+// Reading and writing exchange files of the size laboratories exchange: 310 series of 450
+// rings, about 1 MB as a Tucson ring-width file and 1.4 MB as a Heidelberg file.
 #include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
@@ -40,11 +40,23 @@ QStringList WriteAll(const TRecordList& records) {
     return lines;
 }
 
+QStringList WriteAllHeidelberg(const TRecordList& records) {
+    QStringList lines;
+    for (const auto& record : records) {
+        WriteHeidelbergRecord(record.get(), &lines, true, false);
+    }
+    return lines;
+}
+
 struct TBenchFile {
     QTemporaryDir Folder;
     QString Name = Folder.filePath(QStringLiteral("bench.rwl"));
+    QString HeidelbergName = Folder.filePath(QStringLiteral("bench.fh"));
     TRecordList Records = MakeSeries();
-    TBenchFile() { WriteTextLines(Name, WriteAll(Records)); }
+    TBenchFile() {
+        WriteTextLines(Name, WriteAll(Records));
+        WriteTextLines(HeidelbergName, WriteAllHeidelberg(Records));
+    }
 };
 
 TBenchFile& BenchFile() {
@@ -77,5 +89,31 @@ void BM_WriteTucson(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFileInfo(file.Name).size());
 }
 BENCHMARK(BM_WriteTucson)->Unit(benchmark::kMillisecond);
+
+void BM_ReadHeidelberg(benchmark::State& state) {
+    const TBenchFile& file = BenchFile();
+    for (auto _ : state) {
+        TRecordList records;
+        const TReadResult result = ReadHeidelbergFile(file.HeidelbergName, records);
+        if (!result.Ok() || records.size() != SeriesCount) {
+            state.SkipWithError("the file did not read back");
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file.HeidelbergName).size());
+}
+BENCHMARK(BM_ReadHeidelberg)->Unit(benchmark::kMillisecond);
+
+void BM_WriteHeidelberg(benchmark::State& state) {
+    const TBenchFile& file = BenchFile();
+    const QString name = file.Folder.filePath(QStringLiteral("out.fh"));
+    for (auto _ : state) {
+        if (!WriteTextLines(name, WriteAllHeidelberg(file.Records))) {
+            state.SkipWithError("cannot write");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(file.HeidelbergName).size());
+}
+BENCHMARK(BM_WriteHeidelberg)->Unit(benchmark::kMillisecond);
 
 } // namespace

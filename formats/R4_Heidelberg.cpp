@@ -10,11 +10,19 @@
 #include <QFileInfo>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace {
 
 constexpr int AbsentYear = -100000;
 constexpr int MaxYear = 1000000;
+
+/// The lines of a file as the reader parses them: views into the decoded text.
+using TLines = std::span<const QStringView>;
+
+int LineCount(TLines lines) {
+    return static_cast<int>(lines.size());
+}
 
 bool StartsWithKey(QStringView line, QLatin1String key) {
     return line.startsWith(key, Qt::CaseInsensitive);
@@ -29,7 +37,7 @@ bool IsDataLine(QStringView line) {
 
 int IntOrZero(QStringView text) {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const int value = TextToInt(text.trimmed(), &ok);
     return ok ? value : 0;
 }
 
@@ -125,7 +133,7 @@ struct TRingEntry {
 
 class TBlockReader {
 public:
-    TBlockReader(const QStringList& lines, int begin, int end, const QString& fileName)
+    TBlockReader(TLines lines, int begin, int end, const QString& fileName)
         : Lines(lines), Begin(begin), End(end), FileName(fileName) {}
 
     TReadResult Read(TRecord& record);
@@ -134,14 +142,14 @@ private:
     TReadResult Fail(int code, int lineIndex, const QString& message) const {
         return TReadResult::Failure(code, FileName, lineIndex + 1, message);
     }
-    std::optional<TReadResult> ReadHeaderLine(const QString& line, int index, TRecord& record);
+    std::optional<TReadResult> ReadHeaderLine(QStringView line, int index, TRecord& record);
     void ReadTreeData(int first);
     void ReadEntryData(int first, int numbersPerRing);
     TReadResult StoreRings(TRecord& record);
     /// False when the years lie beyond what the program can show.
     bool SetYears(TRecord& record) const;
 
-    const QStringList& Lines;
+    const TLines Lines;
     const int Begin;
     const int End;
     const QString& FileName;
@@ -151,9 +159,9 @@ private:
     QStringList Warnings;
 };
 
-std::optional<TReadResult> TBlockReader::ReadHeaderLine(const QString& line, int index,
+std::optional<TReadResult> TBlockReader::ReadHeaderLine(QStringView line, int index,
                                                         TRecord& record) {
-    const auto valueOf = [&line](QLatin1String key) { return QStringView(line).mid(key.size()); };
+    const auto valueOf = [line](QLatin1String key) { return line.mid(key.size()); };
     if (IsHeaderLine(line)) {
         return std::nullopt;
     }
@@ -191,7 +199,7 @@ std::optional<TReadResult> TBlockReader::ReadHeaderLine(const QString& line, int
         }
         Header.UnitFactor = *factor;
     } else {
-        record.Header.append(line);
+        record.Header.append(line.toString());
     }
     return std::nullopt;
 }
@@ -211,7 +219,7 @@ void TBlockReader::ReadTreeData(int first) {
                 rest = QStringView(); // the information runs to the end of the line
             }
             bool ok = false;
-            const int number = token.toInt(&ok);
+            const int number = TextToInt(token, &ok);
             if (!ok || number < 0) {
                 continue;
             }
@@ -329,7 +337,7 @@ TReadResult TBlockReader::Read(TRecord& record) {
     if (dataLine < 0 || dataLine + 1 >= End) {
         return Fail(FHNoData, Begin, QStringLiteral("the record has no data"));
     }
-    const int numbersPerRing = NumbersPerRing(QStringView(Lines[dataLine]).mid(5));
+    const int numbersPerRing = NumbersPerRing(Lines[dataLine].mid(5));
     if (numbersPerRing == 0) {
         return Fail(FHUnknownLayout, dataLine,
                     QStringLiteral("unknown data layout \"%1\"").arg(Lines[dataLine]));
@@ -369,9 +377,9 @@ TReadResult TBlockReader::Read(TRecord& record) {
 }
 
 /// Line indexes of the "HEADER:" lines, in file order.
-std::vector<int> BlockStarts(const QStringList& lines) {
+std::vector<int> BlockStarts(TLines lines) {
     std::vector<int> starts;
-    for (int index = 0; index < lines.size(); ++index) {
+    for (int index = 0; index < LineCount(lines); ++index) {
         if (IsHeaderLine(lines[index])) {
             starts.push_back(index);
         }
@@ -379,39 +387,41 @@ std::vector<int> BlockStarts(const QStringList& lines) {
     return starts;
 }
 
-int BlockEnd(const std::vector<int>& starts, size_t block, const QStringList& lines) {
-    return block + 1 < starts.size() ? starts[block + 1] : static_cast<int>(lines.size());
+int BlockEnd(const std::vector<int>& starts, size_t block, TLines lines) {
+    return block + 1 < starts.size() ? starts[block + 1] : LineCount(lines);
 }
 
-TReadResult LoadLines(const QString& fileName, QStringList& lines) {
+TReadResult LoadLines(const QString& fileName, TTextLines& lines) {
     QString error;
     if (!QFileInfo(fileName).isFile()) {
         return TReadResult::Failure(FHFileMissing, fileName, 0,
                                     QStringLiteral("the file does not exist"));
     }
-    if (!ReadTextLines(fileName, lines, &error)) {
+    if (!ReadText(fileName, lines, &error)) {
         return TReadResult::Failure(FHFileMissing, fileName, 0, error);
     }
     return TReadResult();
 }
 
-/// A number right-aligned in its field; one that fills the field gets a blank in front, so it
-/// never runs into the number before it.
-QString Justified(const QString& text, int width) {
-    return text.size() >= width ? QLatin1Char(' ') + text
-                                : text.rightJustified(width, QLatin1Char(' '));
+/// A ring's value in its field, marked "*" as a pointer year when asked.
+void AppendValueField(TFieldLine& line, const TRecord& record, int index, int width,
+                      bool markSignature) {
+    const bool pointerYear =
+        markSignature && record.Signatures[index] >= Settings().StatisticsWeiserMinPercent;
+    line.Field(static_cast<qint64>(std::nearbyint(record.Values[index])), width,
+               pointerYear ? u'*' : 0);
 }
 
 QString FieldText(const TRecord& record, int index, int width, bool markSignature) {
-    QString text = QString::number(static_cast<qint64>(std::nearbyint(record.Values[index])));
-    if (markSignature && record.Signatures[index] >= Settings().StatisticsWeiserMinPercent) {
-        text.prepend(QLatin1Char('*'));
-    }
-    return Justified(text, width);
+    TFieldLine line;
+    AppendValueField(line, record, index, width, markSignature);
+    return line.ToString();
 }
 
 QString NumberField(qint64 number, int width) {
-    return Justified(QString::number(number), width);
+    TFieldLine line;
+    line.Field(number, width);
+    return line.ToString();
 }
 
 bool HasRingInfo(const TRecord& record) {
@@ -451,51 +461,55 @@ void WriteChronoBlock(const TRecord& record, QStringList& lines, bool markSignat
         return;
     }
     const int length = record.Length();
+    TFieldLine line;
     for (int first = 0; first < length; first += 4) {
-        QString line;
+        line.Clear();
         for (int h = first; h < first + 4; ++h) {
             if (h >= length) {
-                line += NumberField(0, width).repeated(4);
+                for (int k = 0; k < 4; ++k) {
+                    line.Field(0, width);
+                }
                 continue;
             }
             const qint32 increasing = h == 0 ? 0 : record.Increasing[h];
             const qint32 decreasing = h == 0 ? 0 : record.Depths[h] - record.Increasing[h];
-            line += FieldText(record, h, width, markSignature);
-            line += NumberField(record.Depths[h], width);
-            line += NumberField(increasing, width);
-            line += NumberField(decreasing, width);
+            AppendValueField(line, record, h, width, markSignature);
+            line.Field(record.Depths[h], width);
+            line.Field(increasing, width);
+            line.Field(decreasing, width);
         }
-        lines.append(line);
+        lines.append(line.ToString());
     }
 }
 
 void WriteTreeBlock(const TRecord& record, QStringList& lines, int width, bool addRingInfo) {
     const int length = record.Length();
+    TFieldLine line;
     for (int first = 0; first < length; first += 10) {
         bool groupHasInfo = false;
         for (int i = first; i < std::min(first + 10, length) && addRingInfo; ++i) {
             groupHasInfo = groupHasInfo || !record.RingInfos[static_cast<size_t>(i)].isEmpty();
         }
-        QString line;
+        line.Clear();
         for (int i = first; i < first + 10; ++i) {
             if (i >= length) {
                 if (groupHasInfo) {
                     lines.append(NumberField(0, width));
                 } else {
-                    line += NumberField(0, width);
+                    line.Field(0, width);
                 }
                 continue;
             }
-            const QString field = FieldText(record, i, width, false);
             if (!groupHasInfo) {
-                line += field;
+                AppendValueField(line, record, i, width, false);
                 continue;
             }
+            const QString field = FieldText(record, i, width, false);
             const QString& info = record.RingInfos[static_cast<size_t>(i)];
             lines.append(info.isEmpty() ? field : field + QLatin1String(";;") + OneLineInfo(info));
         }
         if (!groupHasInfo) {
-            lines.append(line);
+            lines.append(line.ToString());
         }
     }
 }
@@ -555,30 +569,31 @@ void SplitToken(QStringView text, QStringView& token, QStringView& rest) {
 }
 
 bool IsHeidelbergFile(const QString& fileName) {
-    QStringList lines;
-    if (!QFileInfo(fileName).isFile() || !ReadTextLines(fileName, lines)) {
+    TTextLines text;
+    if (!QFileInfo(fileName).isFile() || !ReadText(fileName, text)) {
         return false;
     }
-    return !lines.isEmpty() && IsHeaderLine(lines.first());
+    return !text.Lines.empty() && IsHeaderLine(text.Lines.front());
 }
 
 TReadResult ListHeidelbergRecords(const QString& fileName, QStringList& list) {
-    QStringList lines;
-    TReadResult result = LoadLines(fileName, lines);
+    TTextLines text;
+    TReadResult result = LoadLines(fileName, text);
     if (!result.Ok()) {
         return result;
     }
-    if (lines.isEmpty() || !IsHeaderLine(lines.first())) {
+    const TLines lines = text.Lines;
+    if (lines.empty() || !IsHeaderLine(lines.front())) {
         return TReadResult::Failure(2, fileName, 1, QStringLiteral("not a Heidelberg file"));
     }
     list.clear();
     const std::vector<int> starts = BlockStarts(lines);
     for (size_t block = 0; block < starts.size(); ++block) {
         // Each block names itself; nothing carries over from the block before.
-        QString keycode;
-        QString length;
+        QStringView keycode;
+        QStringView length;
         for (int index = starts[block]; index < BlockEnd(starts, block, lines); ++index) {
-            const QString& line = lines[index];
+            const QStringView line = lines[index];
             if (IsDataLine(line)) {
                 break;
             }
@@ -588,7 +603,11 @@ TReadResult ListHeidelbergRecords(const QString& fileName, QStringList& list) {
                 length = line.mid(7);
             }
         }
-        list.append(keycode + QLatin1String(" [") + length + QLatin1Char(']'));
+        QString entry = keycode.toString();
+        entry += QLatin1String(" [");
+        entry += length;
+        entry += QLatin1Char(']');
+        list.append(entry);
     }
     result.FileName = fileName;
     return result;
@@ -599,11 +618,12 @@ TReadResult ReadHeidelberg(TRecord* record, const QString& fileName, int recordN
         return TReadResult::Failure(FHNoRecordObject, fileName, 0,
                                     QStringLiteral("no record to read into"));
     }
-    QStringList lines;
-    TReadResult result = LoadLines(fileName, lines);
+    TTextLines text;
+    TReadResult result = LoadLines(fileName, text);
     if (!result.Ok()) {
         return result;
     }
+    const TLines lines = text.Lines;
     const std::vector<int> starts = BlockStarts(lines);
     if (recordNumber < 1 || static_cast<size_t>(recordNumber) > starts.size()) {
         return TReadResult::Failure(
@@ -615,8 +635,9 @@ TReadResult ReadHeidelberg(TRecord* record, const QString& fileName, int recordN
     return reader.Read(*record);
 }
 
-TReadResult ReadHeidelbergLines(const QStringList& lines, const QString& fileName,
-                                TRecordList& records) {
+namespace {
+
+TReadResult ReadBlocks(TLines lines, const QString& fileName, TRecordList& records) {
     TReadResult result;
     result.FileName = fileName;
     const std::vector<int> starts = BlockStarts(lines);
@@ -643,13 +664,20 @@ TReadResult ReadHeidelbergLines(const QStringList& lines, const QString& fileNam
     return result;
 }
 
+} // namespace
+
+TReadResult ReadHeidelbergLines(const QStringList& lines, const QString& fileName,
+                                TRecordList& records) {
+    return ReadBlocks(LineViews(lines), fileName, records);
+}
+
 TReadResult ReadHeidelbergFile(const QString& fileName, TRecordList& records) {
-    QStringList lines;
-    TReadResult result = LoadLines(fileName, lines);
+    TTextLines text;
+    TReadResult result = LoadLines(fileName, text);
     if (!result.Ok()) {
         return result;
     }
-    return ReadHeidelbergLines(lines, fileName, records);
+    return ReadBlocks(text.Lines, fileName, records);
 }
 
 void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono, bool markSignature,

@@ -64,25 +64,28 @@ QString DecodeBytes(const QByteArray& bytes) {
     return DecodeCp1252(bytes.constData(), bytes.size());
 }
 
+/// Splits at LF and then each piece at CR; both searches are Qt's vectorised ones, which
+/// matters for files of a million characters.
 std::vector<QStringView> SplitLines(QStringView text) {
     std::vector<QStringView> lines;
     lines.reserve(static_cast<size_t>(text.size() / 40 + 1));
-    qsizetype start = 0;
     const qsizetype size = text.size();
-    const QChar* data = text.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = data[i].unicode();
-        if (unit != u'\r' && unit != u'\n') {
-            continue;
+    for (qsizetype start = 0; start < size;) {
+        qsizetype lineFeed = text.indexOf(u'\n', start);
+        if (lineFeed < 0) {
+            lineFeed = size;
         }
-        lines.push_back(text.sliced(start, i - start));
-        if (unit == u'\r' && i + 1 < size && data[i + 1] == u'\n') {
-            ++i;
+        qsizetype from = start;
+        for (qsizetype cr; (cr = text.sliced(from, lineFeed - from).indexOf(u'\r')) >= 0;) {
+            lines.push_back(text.sliced(from, cr));
+            from += cr + 1;
         }
-        start = i + 1;
-    }
-    if (start < size) {
-        lines.push_back(text.sliced(start));
+        // A CR right before the LF has ended the line already.
+        const bool endedByReturn = from == lineFeed && from > start;
+        if (lineFeed < size ? !endedByReturn : from < size) {
+            lines.push_back(text.sliced(from, lineFeed - from));
+        }
+        start = lineFeed + 1;
     }
     return lines;
 }
@@ -209,6 +212,26 @@ int DigitCount(quint64 number) {
 
 } // namespace
 
+int TextToInt(QStringView text, bool* ok) {
+    // Nine digits always fit an int; anything else takes the general way.
+    const qsizetype size = text.size();
+    if (size == 0 || size > 9) {
+        return text.toInt(ok);
+    }
+    int number = 0;
+    for (QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < u'0' || unit > u'9') {
+            return text.toInt(ok);
+        }
+        number = number * 10 + (unit - u'0');
+    }
+    if (ok) {
+        *ok = true;
+    }
+    return number;
+}
+
 void TFieldLine::Digits(quint64 number, int minDigits) {
     const int count = DigitCount(number);
     for (int i = count; i < minDigits; ++i) {
@@ -223,12 +246,15 @@ void TFieldLine::Digits(quint64 number, int minDigits) {
     }
 }
 
-void TFieldLine::Field(qint64 number, int width) {
+void TFieldLine::Field(qint64 number, int width, char16_t mark) {
     const bool negative = number < 0;
     const quint64 magnitude = negative ? 0 - static_cast<quint64>(number) : number;
-    const int size = DigitCount(magnitude) + (negative ? 1 : 0);
+    const int size = DigitCount(magnitude) + (negative ? 1 : 0) + (mark ? 1 : 0);
     for (int i = size >= width ? width - 1 : size; i < width; ++i) {
         Put(u' ');
+    }
+    if (mark) {
+        Put(mark);
     }
     if (negative) {
         Put(u'-');

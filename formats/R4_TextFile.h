@@ -49,6 +49,11 @@ bool ReadText(const QString& fileName, TTextLines& text, QString* errorText = nu
 bool WriteTextLines(const QString& fileName, const QStringList& lines, bool append = false,
                     QString* errorText = nullptr);
 
+/// QStringView::toInt (base 10), with a fast path for the plain digits that make up nearly
+/// every number of an exchange file: the general conversion costs more than the rest of a
+/// reader's work on such a number.
+int TextToInt(QStringView text, bool* ok);
+
 /// One line of fixed-width fields, built in place, so that a writer makes one string per line
 /// and none per field. Characters beyond 255 are dropped (no exchange-format line is as long).
 class TFieldLine {
@@ -62,9 +67,10 @@ public:
     void Append(char16_t c) { Put(c); }
     /// The decimal digits of a number, with leading zeros up to minDigits.
     void Digits(quint64 number, int minDigits = 1);
-    /// A number right-aligned in a field of width blanks; a number that fills the field gets a
-    /// blank in front, so it never runs into the field before it.
-    void Field(qint64 number, int width);
+    /// A number right-aligned in a field of width blanks, after the mark when one is given; a
+    /// number that fills the field gets a blank in front, so it never runs into the field
+    /// before it.
+    void Field(qint64 number, int width, char16_t mark = 0);
     QString ToString() const {
         return QString(reinterpret_cast<const QChar*>(Buffer.data()), Size);
     }

@@ -46,7 +46,7 @@ TRingLine SplitRingLine(QStringView line) {
         fields.Id.chop(1);
     }
     const QStringView year = line.mid(idSize, 12 - idSize).trimmed();
-    fields.Year = year.toInt(&fields.HasYear);
+    fields.Year = TextToInt(year, &fields.HasYear);
     fields.Values = line.size() > 12 ? line.mid(12) : QStringView();
     return fields;
 }
@@ -344,7 +344,7 @@ std::optional<int> NumberOrBlank(QStringView field, bool& blank) {
     const QStringView text = field.trimmed();
     blank = text.isEmpty();
     bool ok = false;
-    const int number = text.toInt(&ok);
+    const int number = TextToInt(text, &ok);
     return ok ? std::optional<int>(number) : std::nullopt;
 }
 
@@ -355,7 +355,7 @@ std::optional<TDecadeLine> ParseDecadeLine(QStringView line) {
     bool ok = false;
     TDecadeLine decade;
     decade.Id = line.left(6);
-    decade.Year = line.mid(6, 4).trimmed().toInt(&ok);
+    decade.Year = TextToInt(line.mid(6, 4).trimmed(), &ok);
     if (!ok) {
         return std::nullopt;
     }
@@ -563,22 +563,47 @@ int HeaderLinesOf(TLines lines, const TTucsonOptions& options) {
                                    : std::min(options.HeaderLines, LineCount(lines));
 }
 
-TReadResult ReadRingLines(TLines lines, const QString& fileName, const TTucsonOptions& options,
-                          TRecordList& records, std::vector<TTucsonSeriesInfo>* series) {
-    const int headerLines = HeaderLinesOf(lines, options);
-    const TLines header = lines.first(static_cast<size_t>(std::min(headerLines, 3)));
-    TRingFileReader reader(lines, fileName, headerLines);
+/// A ring-width file as parsed, before its series become records. It holds no view of the
+/// text, so the text can be freed first and the records reuse its memory.
+struct TParsedRingFile {
+    std::vector<TRingSeries> Series;
+    QStringList Header; ///< the first three of the header lines
+    int HeaderLines = 0;
+};
+
+TParsedRingFile ParseRingLines(TLines lines, const QString& fileName,
+                               const TTucsonOptions& options) {
+    TParsedRingFile parsed;
+    parsed.HeaderLines = HeaderLinesOf(lines, options);
+    for (QStringView line : lines.first(static_cast<size_t>(std::min(parsed.HeaderLines, 3)))) {
+        parsed.Header.append(line.toString());
+    }
+    parsed.Series = TRingFileReader(lines, fileName, parsed.HeaderLines).ReadAll();
+    return parsed;
+}
+
+TParsedRingFile ParseRingFile(const QString& fileName, const TTucsonOptions& options,
+                              TReadResult& loaded) {
+    TTextLines text;
+    loaded = LoadLines(fileName, text);
+    return loaded.Ok() ? ParseRingLines(text.Lines, fileName, options) : TParsedRingFile();
+}
+
+TReadResult StoreRingFile(TParsedRingFile& parsed, const QString& fileName,
+                          const TTucsonOptions& options, TRecordList& records,
+                          std::vector<TTucsonSeriesInfo>* series) {
+    const std::vector<QStringView> header = LineViews(parsed.Header);
     TReadResult total;
     total.FileName = fileName;
     TRingInsertedText ringInserted;
-    for (const TRingSeries& found : reader.ReadAll()) {
+    for (TRingSeries& found : parsed.Series) {
         TReadResult one = found.Result;
         auto record = std::make_unique<TRecord>();
         if (one.Ok()) {
             one = StoreRingSeries(found, *record, ringInserted);
         }
         if (one.Ok()) {
-            if (options.UseHeader && headerLines > 0) {
+            if (options.UseHeader && parsed.HeaderLines > 0) {
                 ApplyRingHeader(*record, header);
             }
             records.push_back(std::move(record));
@@ -587,6 +612,8 @@ TReadResult ReadRingLines(TLines lines, const QString& fileName, const TTucsonOp
             series->push_back(
                 {found.Id, static_cast<int>(found.Values.size()), found.Precision1000, one});
         }
+        // The values are in the record now; the next records can take their memory.
+        std::vector<TRingValue>().swap(found.Values);
         MergeFailure(total, one);
     }
     return total;
@@ -634,37 +661,34 @@ bool IsTucsonChronology(const QString& fileName) {
 TReadResult ReadTucsonRingLines(const QStringList& lines, const QString& fileName,
                                 const TTucsonOptions& options, TRecordList& records,
                                 std::vector<TTucsonSeriesInfo>* series) {
-    return ReadRingLines(LineViews(lines), fileName, options, records, series);
+    TParsedRingFile parsed = ParseRingLines(LineViews(lines), fileName, options);
+    return StoreRingFile(parsed, fileName, options, records, series);
 }
 
 TReadResult ReadTucsonRingFile(const QString& fileName, const TTucsonOptions& options,
                                TRecordList& records, std::vector<TTucsonSeriesInfo>* series) {
-    TTextLines text;
-    const TReadResult loaded = LoadLines(fileName, text);
+    TReadResult loaded;
+    TParsedRingFile parsed = ParseRingFile(fileName, options, loaded);
     if (!loaded.Ok()) {
         return loaded;
     }
-    return ReadRingLines(text.Lines, fileName, options, records, series);
+    return StoreRingFile(parsed, fileName, options, records, series);
 }
 
 TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
                            const TTucsonOptions& options, bool* precision1000) {
-    TTextLines text;
-    const TReadResult loaded = LoadLines(fileName, text);
+    TReadResult loaded;
+    const TParsedRingFile parsed = ParseRingFile(fileName, options, loaded);
     if (!loaded.Ok() || !record) {
         return loaded.Ok() ? TReadResult::Failure(TucsonNoSuchSeries, fileName, 0,
                                                   QStringLiteral("no record to read into"))
                            : loaded;
     }
-    const TLines lines = text.Lines;
-    const int headerLines = HeaderLinesOf(lines, options);
-    TRingFileReader reader(lines, fileName, headerLines);
-    std::vector<TRingSeries> all = reader.ReadAll();
-    if (index < 0 || static_cast<size_t>(index) >= all.size()) {
+    if (index < 0 || static_cast<size_t>(index) >= parsed.Series.size()) {
         return TReadResult::Failure(TucsonNoSuchSeries, fileName, 0,
                                     QStringLiteral("the file holds no series %1").arg(index));
     }
-    const TRingSeries& found = all[static_cast<size_t>(index)];
+    const TRingSeries& found = parsed.Series[static_cast<size_t>(index)];
     if (precision1000) {
         *precision1000 = found.Precision1000;
     }
@@ -673,8 +697,8 @@ TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
     }
     TRingInsertedText ringInserted;
     TReadResult result = StoreRingSeries(found, *record, ringInserted);
-    if (result.Ok() && options.UseHeader && headerLines > 0) {
-        ApplyRingHeader(*record, lines.first(static_cast<size_t>(std::min(headerLines, 3))));
+    if (result.Ok() && options.UseHeader && parsed.HeaderLines > 0) {
+        ApplyRingHeader(*record, LineViews(parsed.Header));
     }
     return result;
 }
