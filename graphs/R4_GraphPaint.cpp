@@ -332,17 +332,33 @@ void DrawThinLine(uchar* bits, qsizetype stride, quint32 pixel, QPoint from, QPo
             row += stepRow;
         }
     }
-    for (int remaining = std::max(dx, -dy) - (skipStart ? 1 : 0); remaining >= 0; --remaining) {
-        reinterpret_cast<quint32*>(row)[x] = pixel;
-        const int doubled = 2 * error;
-        if (doubled >= dy) {
-            error += dy;
-            x += stepX;
-        }
-        if (doubled <= dx) {
+    // Every pixel steps along the longer axis; only the step along the other one needs the
+    // error term, which halves the branches of the loop. Rows of 32-bit images are whole
+    // pixels long.
+    auto* out = reinterpret_cast<quint32*>(row) + x;
+    const qsizetype pixelStepX = stepX;
+    const qsizetype pixelStepRow = stepRow / static_cast<qsizetype>(sizeof(quint32));
+    int remaining = std::max(dx, -dy) - (skipStart ? 1 : 0);
+    if (-dy > dx) {
+        for (; remaining >= 0; --remaining) {
+            *out = pixel;
+            if (2 * error >= dy) {
+                error += dy;
+                out += pixelStepX;
+            }
             error += dx;
-            row += stepRow;
+            out += pixelStepRow;
         }
+        return;
+    }
+    for (; remaining >= 0; --remaining) {
+        *out = pixel;
+        if (2 * error <= dx) {
+            error += dx;
+            out += pixelStepRow;
+        }
+        error += dy;
+        out += pixelStepX;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/R4_Objects.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,30 @@ void DrawDownTriangle(QPainter& painter, QPoint tip, int width, int height) {
     const QPoint corners[3] = {tip, QPoint(tip.x() - width / 2, tip.y() - height),
                                QPoint(tip.x() + width / 2, tip.y() - height)};
     painter.drawPolygon(corners, 3);
+}
+
+/// The width of a keycode in the label font. Measuring a text shapes it, which costs as much
+/// as drawing it, and the graph is redrawn with the same keycodes on every scroll and zoom, so
+/// the widths are kept from one redraw to the next (per font, and per thread for printing).
+int KeycodeWidth(const QFont& font, const QFontMetrics& metrics, const QString& keycode) {
+    struct TWidths {
+        QString FontKey;
+        QHash<QString, int> Widths;
+    };
+    static thread_local TWidths cache;
+    // A project of many thousand records stays well below the limit.
+    constexpr qsizetype MaxWidths = 100000;
+    if (cache.FontKey != font.key() || cache.Widths.size() > MaxWidths) {
+        cache.FontKey = font.key();
+        cache.Widths.clear();
+    }
+    const auto found = cache.Widths.constFind(keycode);
+    if (found != cache.Widths.cend()) {
+        return *found;
+    }
+    const int width = metrics.horizontalAdvance(keycode);
+    cache.Widths.insert(keycode, width);
+    return width;
 }
 
 QString DatesText(const TRecord& record) {
@@ -181,7 +206,7 @@ void TYTGraphRenderer::DrawFirstRingMarks(QPainter& painter, const TRecord& reco
         const int top = point.y() - Metrics.height() / 2;
         if (top + Metrics.height() <= Scale.Baseline) {
             painter.setPen(color);
-            painter.drawText(point.x() - 5 - Metrics.horizontalAdvance(record.Keycode),
+            painter.drawText(point.x() - 5 - KeycodeWidth(LabelFont, Metrics, record.Keycode),
                              top + Metrics.ascent(), record.Keycode);
         }
     }
