@@ -32,6 +32,40 @@ TEST(TextFileTest, WritesCodePageWithCrLfAndQuestionMarks) {
     EXPECT_EQ(EncodeTextLines(lines), QByteArray("\x80\xE4?\r\nx?y\r\n"));
 }
 
+TEST(TextFileTest, NumbersConvertAsTheGeneralConversionDoes) {
+    // The fast path takes plain digits only; everything else must come out as toInt gives it.
+    for (const char* text : {"0", "007", "123456789", "1234567890", "2147483647", "2147483648",
+                             "-45", "+45", " 12", "12 ", "1a", "", "-", "\xB2"}) {
+        const QString string = QString::fromLatin1(text);
+        bool expectedOk = false;
+        const int expected = QStringView(string).toInt(&expectedOk);
+        bool ok = !expectedOk;
+        EXPECT_EQ(TextToInt(string, &ok), expected) << text;
+        EXPECT_EQ(ok, expectedOk) << text;
+    }
+}
+
+TEST(TextFileTest, FieldsAreRightAlignedAndNeverRunTogether) {
+    struct TCase {
+        qint64 Number;
+        int Width;
+        char16_t Mark;
+        const char* Expected;
+    };
+    for (const TCase& c : {TCase{0, 6, 0, "     0"}, TCase{100000, 6, 0, " 100000"},
+                           TCase{-5, 6, 0, "    -5"}, TCase{-12345, 6, 0, " -12345"},
+                           TCase{12, 5, u'*', "  *12"}, TCase{1234, 5, u'*', " *1234"}}) {
+        TFieldLine line;
+        line.Append(u'|');
+        line.Field(c.Number, c.Width, c.Mark);
+        EXPECT_EQ(line.ToString(), QStringLiteral("|") + QLatin1String(c.Expected)) << c.Number;
+    }
+    TFieldLine year;
+    year.Digits(7, 4);
+    year.Digits(12345, 4);
+    EXPECT_EQ(year.ToString(), QStringLiteral("000712345"));
+}
+
 TEST(TextFileTest, WriteAndAppendKeepEveryLine) {
     QTemporaryDir folder;
     const QString name = folder.filePath(QStringLiteral("a.txt"));

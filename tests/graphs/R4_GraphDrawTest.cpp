@@ -89,6 +89,28 @@ TEST_F(YTDrawTest, MissingRingLeavesAGapOfTwoSegmentsAndATriangle) {
     EXPECT_EQ(CountInRow(image, y, X(1008) + 1, X(1009) - 1, Red), X(1009) - X(1008) - 1);
 }
 
+TEST_F(YTDrawTest, KeycodeEndsBeforeTheCurveAtEveryFontSize) {
+    // Keycode widths are kept from one redraw to the next; another font must measure anew.
+    settings.YTGraphShowKeycodes = true;
+    project->Sample = AddRecord(*project, group, QStringLiteral("WW"), 1020, {50, 50, 50});
+    for (int fontSize : {8, 20, 8}) {
+        settings.YTGraphFontSize = fontSize;
+        const QImage image = Draw();
+        const int start = X(1020);
+        const QColor background = image.pixelColor(start - 1, 2);
+        int rightmost = -1;
+        for (int y = Y(50) - 15; y <= Y(50) + 15; ++y) {
+            for (int x = axis.LeftMargin + 2; x < start; ++x) {
+                if (image.pixelColor(x, y) != background) {
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+        }
+        EXPECT_LE(rightmost, start - 5) << "font size " << fontSize;
+        EXPECT_GE(rightmost, start - 5 - 4) << "font size " << fontSize;
+    }
+}
+
 TEST_F(YTDrawTest, SapwoodIsDottedAndPointerYearsAreThick) {
     TRecord* sample =
         AddRecord(*project, group, QStringLiteral("S"), 1005, std::vector<double>(20, 50));
