@@ -391,13 +391,15 @@ int BlockEnd(const std::vector<int>& starts, size_t block, TLines lines) {
     return block + 1 < starts.size() ? starts[block + 1] : LineCount(lines);
 }
 
-TReadResult LoadLines(const QString& fileName, TTextLines& lines) {
+/// The lines of a file as strings of their own: the decoded text is freed before the records
+/// are built, so that they reuse its memory (fresh memory costs a page fault per page).
+TReadResult LoadLines(const QString& fileName, QStringList& lines) {
     QString error;
     if (!QFileInfo(fileName).isFile()) {
         return TReadResult::Failure(FHFileMissing, fileName, 0,
                                     QStringLiteral("the file does not exist"));
     }
-    if (!ReadText(fileName, lines, &error)) {
+    if (!ReadTextLines(fileName, lines, &error)) {
         return TReadResult::Failure(FHFileMissing, fileName, 0, error);
     }
     return TReadResult();
@@ -569,20 +571,21 @@ void SplitToken(QStringView text, QStringView& token, QStringView& rest) {
 }
 
 bool IsHeidelbergFile(const QString& fileName) {
-    TTextLines text;
-    if (!QFileInfo(fileName).isFile() || !ReadText(fileName, text)) {
+    QStringList lines;
+    if (!QFileInfo(fileName).isFile() || !ReadTextLines(fileName, lines)) {
         return false;
     }
-    return !text.Lines.empty() && IsHeaderLine(text.Lines.front());
+    return !lines.isEmpty() && IsHeaderLine(lines.first());
 }
 
 TReadResult ListHeidelbergRecords(const QString& fileName, QStringList& list) {
-    TTextLines text;
-    TReadResult result = LoadLines(fileName, text);
+    QStringList fileLines;
+    TReadResult result = LoadLines(fileName, fileLines);
     if (!result.Ok()) {
         return result;
     }
-    const TLines lines = text.Lines;
+    const std::vector<QStringView> views = LineViews(fileLines);
+    const TLines lines = views;
     if (lines.empty() || !IsHeaderLine(lines.front())) {
         return TReadResult::Failure(2, fileName, 1, QStringLiteral("not a Heidelberg file"));
     }
@@ -618,12 +621,13 @@ TReadResult ReadHeidelberg(TRecord* record, const QString& fileName, int recordN
         return TReadResult::Failure(FHNoRecordObject, fileName, 0,
                                     QStringLiteral("no record to read into"));
     }
-    TTextLines text;
-    TReadResult result = LoadLines(fileName, text);
+    QStringList fileLines;
+    TReadResult result = LoadLines(fileName, fileLines);
     if (!result.Ok()) {
         return result;
     }
-    const TLines lines = text.Lines;
+    const std::vector<QStringView> views = LineViews(fileLines);
+    const TLines lines = views;
     const std::vector<int> starts = BlockStarts(lines);
     if (recordNumber < 1 || static_cast<size_t>(recordNumber) > starts.size()) {
         return TReadResult::Failure(
@@ -672,12 +676,12 @@ TReadResult ReadHeidelbergLines(const QStringList& lines, const QString& fileNam
 }
 
 TReadResult ReadHeidelbergFile(const QString& fileName, TRecordList& records) {
-    TTextLines text;
-    TReadResult result = LoadLines(fileName, text);
+    QStringList fileLines;
+    TReadResult result = LoadLines(fileName, fileLines);
     if (!result.Ok()) {
         return result;
     }
-    return ReadBlocks(text.Lines, fileName, records);
+    return ReadBlocks(LineViews(fileLines), fileName, records);
 }
 
 void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono, bool markSignature,
