@@ -101,6 +101,8 @@ public:
     bool EditProjectCommand();
     /// The record list's header edit of the selected records.
     void EditMultipleHeadersCommand();
+    /// The index function window on the selected records.
+    void TransformCommand();
     /// The record editor window is showing a record.
     bool RecordEditorOpen() const;
 

@@ -146,8 +146,8 @@ void TF_ROVAMain::CreateEditMenu() {
         AddCommand(QStringLiteral("M_EditGroup"), 16, 20022, [this] { EditGroupCommand(); }));
     M_Edit->addAction(
         AddCommand(QStringLiteral("M_EditProject"), 21, 20023, [this] { EditProjectCommand(); }));
-    // The selection assistant (which the filters start from), header definitions and
-    // vocabulary editors are not part of the program yet.
+    // The selection assistant, header definitions and vocabulary editors are not part of the
+    // program yet; Transform and the header edit take the record list's selection as it is.
     M_Edit->addAction(AddCommand(QStringLiteral("M_Synchronize"), 59, 20024, [] {
         if (TProject* project = CurrentProject()) {
             SynchronizeCommand(*project);
@@ -160,7 +160,8 @@ void TF_ROVAMain::CreateEditMenu() {
                                  [this] { ShowClipboardCommand(); }));
     M_Edit->addSeparator();
     M_Edit->addAction(AddCommand(QStringLiteral("M_select"), 32, 20028, nullptr));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_Transform"), 23, 20029, nullptr));
+    M_Edit->addAction(
+        AddCommand(QStringLiteral("M_Transform"), 23, 20029, [this] { TransformCommand(); }));
     M_Edit->addAction(AddCommand(QStringLiteral("M_EditMultipleHeaders"), 63, 20030,
                                  [this] { EditMultipleHeadersCommand(); }));
     M_Edit->addAction(AddCommand(QStringLiteral("M_ApplyHeaderDefinition"), 55, 20031, nullptr));

@@ -2,6 +2,7 @@
 // commands of the Edit menu that open the list's dialogs and the record editor.
 #include "shell/TF_ROVAMain.h"
 
+#include "analysis/TF_Filter.h"
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_GraphWindow.h"
 #include "model/R4_Objects.h"
@@ -27,10 +28,17 @@ constexpr int DisplayMargin = 5;
 
 const QString LineEnd = QStringLiteral("\r\n");
 
-bool AnySelectedInFixedGroup(const TProject& project) {
-    return std::any_of(project.Records.begin(), project.Records.end(), [](const auto& record) {
-        return record->Selected && record->Owner && record->Owner->Fixed;
-    });
+/// Refuses (with the message) a change of the selected records when one of them belongs to a
+/// fixed group.
+bool SelectedRecordsChangeable(const TProject& project) {
+    const bool refused =
+        std::any_of(project.Records.begin(), project.Records.end(), [](const auto& record) {
+            return record->Selected && record->Owner && record->Owner->Fixed;
+        });
+    if (refused) {
+        ShowMessage(LoadText(TextSomeOwnedByFixed) + LineEnd + LoadText(TextUnfixFirst));
+    }
+    return !refused;
 }
 
 } // namespace
@@ -75,8 +83,9 @@ void TF_ROVAMain::UpdateRecordCommands() {
     Enable(QStringLiteral("M_EditSample"),
            sample && editorFree && !(sample->Owner && sample->Owner->Fixed));
     Enable(QStringLiteral("M_EditGroup"), changeable);
-    Enable(QStringLiteral("M_EditMultipleHeaders"),
-           changeable && editorFree && !project->Records.empty());
+    const bool hasRecords = project && !project->Records.empty();
+    Enable(QStringLiteral("M_EditMultipleHeaders"), changeable && editorFree && hasRecords);
+    Enable(QStringLiteral("M_Transform"), editorFree && hasRecords);
     for (const char* properties : {"M_EditProject", "M_PWProperties"}) {
         Enable(QString::fromLatin1(properties), project != nullptr);
     }
@@ -131,11 +140,27 @@ void TF_ROVAMain::EditMultipleHeadersCommand() {
         return;
     }
     project->Modified = true;
-    if (AnySelectedInFixedGroup(*project)) {
-        ShowMessage(LoadText(TextSomeOwnedByFixed) + LineEnd + LoadText(TextUnfixFirst));
+    if (SelectedRecordsChangeable(*project) && project->CountSelectedRecords() > 0) {
+        RecordList->EditHeadersOfSelection();
+    }
+}
+
+void TF_ROVAMain::TransformCommand() {
+    TProject* project = CurrentProject();
+    if (!project || RecordEditorOpen()) {
+        return;
+    }
+    project->Modified = true;
+    if (!SelectedRecordsChangeable(*project)) {
         return;
     }
     if (project->CountSelectedRecords() > 0) {
-        RecordList->EditHeadersOfSelection();
+        TF_Filter filter(this);
+        connect(&filter, &TF_Filter::ProjectChanged, this, &TF_ROVAMain::RefreshViews);
+        filter.Execute(*project);
     }
+    for (const auto& record : project->Records) {
+        UpdateStatistics(*record);
+    }
+    Refresh();
 }

@@ -451,3 +451,28 @@ TEST_F(MainWindowTest, ALockedProjectIsSavedOnlyWithItsPassword) {
     EXPECT_EQ(Answers.Log.size(), 1);
     EXPECT_EQ(DialogsShown, 3);
 }
+
+TEST_F(MainWindowTest, TransformOpensTheIndexWindowOnTheSelectionAndRecomputesStatistics) {
+    TProject* project = CurrentProject();
+    TGroup* group = project->Groups.front().get();
+    project->ActiveGroup = group;
+    TRecord* a1 = AddRecord(*project, QStringLiteral("A1"));
+    TRecord* a2 = AddRecord(*project, QStringLiteral("A2"));
+    a1->Selected = true;
+    group->Fixed = true;
+    Window->Refresh();
+    QAction* transform = Window->Command(QStringLiteral("M_Transform"));
+    ASSERT_TRUE(transform->isEnabled());
+    transform->trigger();
+    EXPECT_EQ(Answers.Log,
+              QStringList{QStringLiteral("Some of the selected records are owned by locked "
+                                         "groups!\r\nTo change this group unlock it first.")});
+    EXPECT_EQ(a2->Mean, -1);
+
+    group->Fixed = false;
+    WhenDialogShows([](QDialog& dialog) { dialog.reject(); });
+    transform->trigger();
+    EXPECT_EQ(DialogsShown, 1);
+    EXPECT_EQ(a2->Mean, 100); // every record's statistics afterwards
+    EXPECT_TRUE(project->Modified);
+}
