@@ -32,6 +32,15 @@ TF_ExtGraph::TF_ExtGraph(QWidget* parent) : TRendererGraphWindow(parent) {
     });
 }
 
+void TF_ExtGraph::ShowRecord(const TRecord& record) {
+    Scroll = 0;
+    Redraw(); // lays out the bands and numbers their rows
+    if (Renderer && record.GraphRow >= 0) {
+        Scroll = std::max(0, Renderer->PlotBottom() / 2 - Renderer->RowBaseline(record.GraphRow));
+    }
+    SetFirstYear(record.Offset - 5);
+}
+
 void TF_ExtGraph::BuildTools() {
     TSettings& s = Settings();
     auto* vZoom = new QSpinBox(ToolBar());

@@ -4,10 +4,15 @@
 #include "graphs/R4_ExtGraph.h"
 #include "graphs/TF_GraphWindow.h"
 
+class TRecord;
+
 class TF_ExtGraph : public TRendererGraphWindow<TExtGraphRenderer> {
     Q_OBJECT
 public:
     explicit TF_ExtGraph(QWidget* parent = nullptr);
+    /// The record list's "Display": the record's first year - 5 at the left edge, its band
+    /// scrolled to the middle of the graph.
+    void ShowRecord(const TRecord& record);
 
 protected:
     TGraphAxisSettings AxisSettings() override;

@@ -4,6 +4,7 @@
 
 #include "analysis/TF_Filter.h"
 #include "graphs/TF_BarGraph.h"
+#include "graphs/TF_ExtGraph.h"
 #include "graphs/TF_GraphWindow.h"
 #include "model/R4_Objects.h"
 #include "model/TF_EditRecord.h"
@@ -65,9 +66,8 @@ void TF_ROVAMain::DisplayRecord(const TRecord* record) {
         return;
     }
     static_cast<TF_BarGraph*>(BarGraph->widget())->ShowRecord(*record);
-    for (QMdiSubWindow* graph : {YTGraph, ExtGraph}) {
-        static_cast<TF_GraphWindow*>(graph->widget())->SetFirstYear(record->Offset - DisplayMargin);
-    }
+    static_cast<TF_ExtGraph*>(ExtGraph->widget())->ShowRecord(*record);
+    static_cast<TF_GraphWindow*>(YTGraph->widget())->SetFirstYear(record->Offset - DisplayMargin);
 }
 
 bool TF_ROVAMain::RecordEditorOpen() const {

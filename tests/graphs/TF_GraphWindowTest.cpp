@@ -2,11 +2,13 @@
 #include "analysis/R4_Means.h"
 #include "graphs/GraphFixtures.h"
 #include "graphs/TF_BarGraph.h"
+#include "graphs/TF_ExtGraph.h"
 #include "graphs/TF_YTGraph.h"
 #include "shell/R4_Dialogs.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace {
@@ -218,3 +220,32 @@ TEST_F(GraphWindowTest, DraggingAMeanValueSampleMovesItsCheckedMembersAtTheRelea
 }
 
 } // namespace
+
+TEST_F(GraphWindowTest, DisplayScrollsTheStackedGraphToTheRecordsBand) {
+    for (int i = 0; i < 40; ++i) {
+        AddRecord(*project, group, QStringLiteral("R%1").arg(i), 1700 + i,
+                  std::vector<double>(60, 100.0 + i));
+    }
+    TF_ExtGraph window;
+    Show(window);
+    QScrollBar* vertical = nullptr;
+    for (QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Vertical) {
+            vertical = bar;
+        }
+    }
+    ASSERT_NE(vertical, nullptr);
+    const auto top =
+        std::max_element(project->Records.begin(), project->Records.end(),
+                         [](const auto& a, const auto& b) { return a->GraphRow < b->GraphRow; });
+    ASSERT_GT((*top)->GraphRow, 20);
+    ASSERT_GT(vertical->maximum(), 0); // the top bands are out of sight
+
+    window.ShowRecord(**top);
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    const auto bottom =
+        std::min_element(project->Records.begin(), project->Records.end(),
+                         [](const auto& a, const auto& b) { return a->GraphRow < b->GraphRow; });
+    window.ShowRecord(**bottom);
+    EXPECT_EQ(vertical->value(), 0);
+}
