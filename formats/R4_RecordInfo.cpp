@@ -86,17 +86,13 @@ void InfoHeaderLines(const TRecord& record, QStringList& lines) {
     lines.append(QString());
 }
 
-void InfoStatisticsLines(TRecord& record, QStringList& lines) {
-    UpdateStatistics(record);
-    const double mean = record.Mean;
-    const double deviation = record.StdDev;
-    const double minimum = record.MinValue;
-    const double maximum = record.MaxValue;
+void InfoStatisticsLines(const TRecord& record, QStringList& lines) {
+    const TValueStatistics statistics = ValueStatistics(record);
     lines.append(QStringLiteral("STATISTICS"));
-    lines.append(QStringLiteral("Mean value:           ") + FormatInfoNumber(mean));
-    lines.append(QStringLiteral("Standard Deviation:   ") + FormatInfoNumber(deviation));
-    lines.append(QStringLiteral("Min Value:            ") + FormatInfoNumber(minimum));
-    lines.append(QStringLiteral("Max Value:            ") + FormatInfoNumber(maximum));
+    lines.append(QStringLiteral("Mean value:           ") + FormatInfoNumber(statistics.Mean));
+    lines.append(QStringLiteral("Standard Deviation:   ") + FormatInfoNumber(statistics.StdDev));
+    lines.append(QStringLiteral("Min Value:            ") + FormatInfoNumber(statistics.MinValue));
+    lines.append(QStringLiteral("Max Value:            ") + FormatInfoNumber(statistics.MaxValue));
     lines.append(QStringLiteral("Mean Sensitivity:     ") +
                  FormatInfoNumber(MeanSensitivity(record)));
     if (record.Chrono) {

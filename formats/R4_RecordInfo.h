@@ -16,6 +16,6 @@ QString FormatInfoNumber(double value);
 void InfoHeaderLines(const TRecord& record, QStringList& lines);
 
 /// Appends the statistics section: mean, standard deviation (divisor n), minimum and maximum
-/// (the record's statistics are computed afresh first), mean sensitivity, and for a
-/// chronology its smallest and largest depth.
-void InfoStatisticsLines(TRecord& record, QStringList& lines);
+/// (computed afresh from the values), mean sensitivity, and for a chronology its smallest and
+/// largest depth.
+void InfoStatisticsLines(const TRecord& record, QStringList& lines);

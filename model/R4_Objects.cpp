@@ -200,27 +200,33 @@ bool CopyRecord(const TRecord* source, TRecord* target) {
     return true;
 }
 
-void UpdateStatistics(TRecord& record) {
+TValueStatistics ValueStatistics(const TRecord& record) {
+    TValueStatistics result;
     const int length = record.Length();
-    record.MinValue = 100000;
-    record.MaxValue = -100000;
     if (length == 0) {
-        record.Mean = -1;
-        record.StdDev = -1;
-        return;
+        return result;
     }
     double sum = 0;
     for (double value : record.Values) {
-        record.MinValue = std::min(record.MinValue, value);
-        record.MaxValue = std::max(record.MaxValue, value);
+        result.MinValue = std::min(result.MinValue, value);
+        result.MaxValue = std::max(result.MaxValue, value);
         sum += value;
     }
-    record.Mean = sum / length;
+    result.Mean = sum / length;
     double squares = 0;
     for (double value : record.Values) {
-        squares += (value - record.Mean) * (value - record.Mean);
+        squares += (value - result.Mean) * (value - result.Mean);
     }
-    record.StdDev = std::sqrt(squares / length);
+    result.StdDev = std::sqrt(squares / length);
+    return result;
+}
+
+void UpdateStatistics(TRecord& record) {
+    const TValueStatistics statistics = ValueStatistics(record);
+    record.Mean = statistics.Mean;
+    record.StdDev = statistics.StdDev;
+    record.MinValue = statistics.MinValue;
+    record.MaxValue = statistics.MaxValue;
 }
 
 bool UpdateSignatures(TRecord& record) {

@@ -219,6 +219,16 @@ public:
 void CopyRings(const TRecord& source, TRecord& target);
 void CopyProperties(const TRecord& source, TRecord& target);
 bool CopyRecord(const TRecord* source, TRecord* target);
+/// Mean, standard deviation (divisor n), smallest and largest value of a record's values;
+/// -1, -1, 100000 and -100000 for a record without values.
+struct TValueStatistics {
+    double Mean = -1;
+    double StdDev = -1;
+    double MinValue = 100000;
+    double MaxValue = -100000;
+};
+TValueStatistics ValueStatistics(const TRecord& record);
+/// Stores ValueStatistics in the record.
 void UpdateStatistics(TRecord& record);
 /// Recomputes the pointer-year signatures; returns the record's new Chrono value.
 bool UpdateSignatures(TRecord& record);

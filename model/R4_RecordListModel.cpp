@@ -1,6 +1,7 @@
 #include "model/R4_RecordListModel.h"
 
 #include "analysis/R4_Means.h"
+#include "formats/R4_RecordInfo.h"
 #include "graphs/R4_GraphMath.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
@@ -45,32 +46,11 @@ QPixmap RoleIcon(TColor color, QChar letter) {
     return icon;
 }
 
-/// The header and statistics lines of a record's hint.
+/// The header and statistics lines of a record's hint, as the information window shows them.
 QString RecordHint(const TRecord& record) {
-    QStringList lines{QStringLiteral("Keycode: ") + record.Keycode,
-                      QStringLiteral("Years: ") + QString::number(DisplayYear(record.Offset)) +
-                          QStringLiteral(" - ") + QString::number(DisplayYear(record.EndYear())) +
-                          QStringLiteral(" [") + QString::number(record.Length()) +
-                          QLatin1Char(']')};
-    const auto addField = [&lines](const char* name, const QString& value) {
-        if (!value.isEmpty()) {
-            lines.append(QString::fromLatin1(name) + value);
-        }
-    };
-    addField("Location: ", record.Location);
-    addField("Species: ", record.Species);
-    addField("Waney edge: ", record.Waldkante);
-    if (record.SapWood > 0) {
-        lines.append(QStringLiteral("Sapwood: ") + QString::number(record.SapWood));
-    }
-    if (record.Pith) {
-        lines.append(QStringLiteral("Pith"));
-    }
-    lines.append(record.Header);
-    if (record.Mean >= 0) {
-        lines.append(QStringLiteral("Mean: ") + QString::number(record.Mean, 'f', 2) +
-                     QStringLiteral("  Std.dev.: ") + QString::number(record.StdDev, 'f', 2));
-    }
+    QStringList lines;
+    InfoHeaderLines(record, lines);
+    InfoStatisticsLines(record, lines);
     return lines.join(LineEnd);
 }
 

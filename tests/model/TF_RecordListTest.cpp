@@ -81,8 +81,11 @@ TEST_F(RecordListWindowTest, LabelsColoursAndHintsFollowTheSettings) {
     EXPECT_EQ(model.data(checked, Qt::DisplayRole).toString(), QStringLiteral("N2 [62] "));
     EXPECT_EQ(model.data(checked, Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(model.data(checked, Qt::BackgroundRole).value<QColor>(), QColor(0xFE, 0xFC, 0xE2));
-    EXPECT_TRUE(
-        model.data(checked, Qt::ToolTipRole).toString().contains(QStringLiteral("Site=North")));
+    // The hint: the header and statistics sections of the information window.
+    const QString hint = model.data(checked, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("Location   North Lake\r\n"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("Start Year 1756\r\n"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("Mean value:           130.5"))) << hint.toStdString();
     EXPECT_EQ(model.data(checked.siblingAtColumn(TRecordListModel::ColumnEndYear), Qt::DisplayRole)
                   .toInt(),
               1756 + 61);
