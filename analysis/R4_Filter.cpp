@@ -378,7 +378,7 @@ bool ApplyFilter(TRecord& record, const TFilterParameters& filter) {
         record.Values.Set(i, result.Values[static_cast<size_t>(i)]);
     }
     for (int ring : result.RaisedRings) {
-        record.RingInfos[static_cast<size_t>(ring)] = QStringLiteral("Value <= 0!");
+        record.RingInfos.Set(ring, QStringLiteral("Value <= 0!"));
     }
     if (filter.Identifier == FilterFirstDeviation) {
         record.Chrono = false;

@@ -112,11 +112,11 @@ void AddMember(const TRecord& member, TYearRange range, int firstYear, TYearSums
             AddRing(value, depths[i], ratios[i], rising, yearOf(i), sums);
         }
     }
-    if (!Settings().IncludeRingInfoToMean) {
+    if (!Settings().IncludeRingInfoToMean || !member.RingInfos.HasAny()) {
         return;
     }
     for (i = firstRing; i <= lastRing; ++i) {
-        const QString& info = member.RingInfos[static_cast<size_t>(i)];
+        const QString& info = member.RingInfos[i];
         if (!info.isEmpty() && values[i] != missing) {
             AddInfo(sums.Info[yearOf(i)], info);
         }
@@ -292,7 +292,7 @@ TYear MeanOfYear(const std::vector<const TRecord*>& members, const TGroup& group
         sum += memberDepth * value;
         ratioSum += member->Ratios[i];
         if (Settings().IncludeRingInfoToMean) {
-            AddInfo(info, member->RingInfos[static_cast<size_t>(i)]);
+            AddInfo(info, member->RingInfos[i]);
         }
         if (i <= 1) {
             up += 1;

@@ -64,7 +64,7 @@ private:
     struct TSavedRecord {
         TRecord* Record;
         std::vector<double> Values;
-        std::vector<QString> RingInfos;
+        TRingInfos RingInfos;
         bool Filter;
         TFilterSetting Setting;
         bool Chrono;

@@ -50,8 +50,8 @@ void PrintMean(const TRecord& mean, QTextStream& out) {
     for (int i = 0; i < mean.Length(); ++i) {
         out << DisplayYear(mean.Offset + i) << '\t' << QString::number(mean.Values[i], 'g', 17)
             << '\t' << mean.Depths[i] << '\t' << mean.Increasing[i] << '\t' << mean.Signatures[i]
-            << '\t' << QString::number(mean.Ratios[i], 'g', 17) << '\t'
-            << mean.RingInfos[static_cast<size_t>(i)] << '\n';
+            << '\t' << QString::number(mean.Ratios[i], 'g', 17) << '\t' << mean.RingInfos[i]
+            << '\n';
     }
 }
 

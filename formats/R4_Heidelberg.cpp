@@ -426,15 +426,6 @@ QString NumberField(qint64 number, int width) {
     return line.ToString();
 }
 
-bool HasRingInfo(const TRecord& record) {
-    for (const QString& info : record.RingInfos) {
-        if (!info.isEmpty()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 QString OneLineInfo(const QString& info) {
     QString text = info;
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -449,7 +440,7 @@ void WriteChronoColumns(const TRecord& record, QStringList& lines, bool markSign
         const qint32 increasing = h == 0 ? 0 : record.Increasing[h];
         const qint32 decreasing = h == 0 ? 0 : record.Depths[h] - record.Increasing[h];
         lines.append(FieldText(record, h, width, markSignature) + QLatin1String(";;") +
-                     OneLineInfo(record.RingInfos[static_cast<size_t>(h)]));
+                     OneLineInfo(record.RingInfos[h]));
         lines.append(NumberField(record.Depths[h], width));
         lines.append(NumberField(increasing, width));
         lines.append(NumberField(decreasing, width));
@@ -458,7 +449,7 @@ void WriteChronoColumns(const TRecord& record, QStringList& lines, bool markSign
 
 void WriteChronoBlock(const TRecord& record, QStringList& lines, bool markSignature, int width,
                       bool addRingInfo) {
-    if (addRingInfo && HasRingInfo(record)) {
+    if (addRingInfo && record.RingInfos.HasAny()) {
         WriteChronoColumns(record, lines, markSignature, width);
         return;
     }
@@ -490,7 +481,7 @@ void WriteTreeBlock(const TRecord& record, QStringList& lines, int width, bool a
     for (int first = 0; first < length; first += 10) {
         bool groupHasInfo = false;
         for (int i = first; i < std::min(first + 10, length) && addRingInfo; ++i) {
-            groupHasInfo = groupHasInfo || !record.RingInfos[static_cast<size_t>(i)].isEmpty();
+            groupHasInfo = groupHasInfo || !record.RingInfos[i].isEmpty();
         }
         line.Clear();
         for (int i = first; i < first + 10; ++i) {
@@ -507,7 +498,7 @@ void WriteTreeBlock(const TRecord& record, QStringList& lines, int width, bool a
                 continue;
             }
             const QString field = FieldText(record, i, width, false);
-            const QString& info = record.RingInfos[static_cast<size_t>(i)];
+            const QString& info = record.RingInfos[i];
             lines.append(info.isEmpty() ? field : field + QLatin1String(";;") + OneLineInfo(info));
         }
         if (!groupHasInfo) {

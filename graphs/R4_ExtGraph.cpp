@@ -173,12 +173,12 @@ void TExtGraphRenderer::DrawRingMarks(QPainter& painter, const TRecord& record, 
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(point, radius, radius);
     }
-    if (S.ExtGraphShowInfos && !record.RingInfos[static_cast<size_t>(i)].isEmpty()) {
+    if (S.ExtGraphShowInfos && !record.RingInfos[i].isEmpty()) {
         painter.save();
         painter.setPen(color);
         painter.translate(point.x() + metrics.height() / 2, point.y() - metrics.height());
         painter.rotate(-S.ExtGraphRingInfoAngle);
-        painter.drawText(0, 0, record.RingInfos[static_cast<size_t>(i)]);
+        painter.drawText(0, 0, record.RingInfos[i]);
         painter.restore();
     }
     if (S.ExtGraphShowPoints && record.Values[i] != S.MissingRingValue) {

@@ -171,7 +171,7 @@ void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const
     const int datesRing = S.YTGraphShowDates ? length - 1 : -1;
     const auto marked = [&](int i, bool measured) {
         return !measured || everyRingMarked || i == datesRing ||
-               (S.YTGraphShowInfos && !record.RingInfos[static_cast<size_t>(i)].isEmpty());
+               (S.YTGraphShowInfos && !record.RingInfos[i].isEmpty());
     };
     QPoint previous;
     bool previousMeasured = false;
@@ -221,14 +221,14 @@ void TYTGraphRenderer::DrawFirstRingMarks(QPainter& painter, const TRecord& reco
 void TYTGraphRenderer::DrawRingMarks(QPainter& painter, const TRecord& record, int i, QPoint point,
                                      const QColor& color) const {
     const bool missing = record.Values[i] == S.MissingRingValue;
-    if (S.YTGraphShowInfos && !record.RingInfos[static_cast<size_t>(i)].isEmpty()) {
+    if (S.YTGraphShowInfos && !record.RingInfos[i].isEmpty()) {
         const int fontHeight = Metrics.height();
         painter.save();
         painter.setPen(color);
         painter.translate(point.x() + fontHeight / 2,
                           missing ? Scale.Baseline - 8 : point.y() - fontHeight);
         painter.rotate(-S.YTGraphRingInfoAngle);
-        painter.drawText(0, 0, record.RingInfos[static_cast<size_t>(i)]);
+        painter.drawText(0, 0, record.RingInfos[i]);
         painter.restore();
     }
     if (i >= record.EditSelFirst && i <= record.EditSelLast && record.EditSelFirst >= 0) {

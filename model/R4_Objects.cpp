@@ -81,7 +81,7 @@ TYear TRecord::GetYear(int year) const {
     result.Depth = Depths[index];
     result.Increasing = Increasing[index];
     result.Ratio = Ratios[index];
-    result.Info = RingInfos[static_cast<size_t>(index)];
+    result.Info = RingInfos[index];
     result.Index = index;
     result.Outside = false;
     return result;
@@ -116,7 +116,7 @@ void TRecord::InsertRing(int index, double value, double rawValue, const QString
     CheckRing(value, rawValue, depth, increasing, ratio, signature);
     Values.Insert(index, value);
     RawValues.Insert(index, rawValue);
-    RingInfos.insert(RingInfos.begin() + index, info);
+    RingInfos.Insert(index, info);
     Depths.Insert(index, depth);
     Increasing.Insert(index, increasing);
     Ratios.Insert(index, ratio);
@@ -129,7 +129,7 @@ void TRecord::DeleteRing(int index) {
     }
     Values.Delete(index);
     RawValues.Delete(index);
-    RingInfos.erase(RingInfos.begin() + index);
+    RingInfos.Delete(index);
     Depths.Delete(index);
     Increasing.Delete(index);
     Ratios.Delete(index);
@@ -139,7 +139,7 @@ void TRecord::DeleteRing(int index) {
 void TRecord::ReserveRings(int count) {
     Values.Reserve(count);
     RawValues.Reserve(count);
-    RingInfos.reserve(static_cast<size_t>(count));
+    RingInfos.Reserve(count);
     Depths.Reserve(count);
     Increasing.Reserve(count);
     Ratios.Reserve(count);
@@ -149,7 +149,7 @@ void TRecord::ReserveRings(int count) {
 void TRecord::ClearRings() {
     Values.Clear();
     RawValues.Clear();
-    RingInfos.clear();
+    RingInfos.Clear();
     Depths.Clear();
     Increasing.Clear();
     Ratios.Clear();
@@ -168,9 +168,9 @@ void CopyRings(const TRecord& source, TRecord& target) {
     target.ClearRings();
     target.ReserveRings(source.Length());
     for (int i = 0; i < source.Length(); ++i) {
-        target.AppendRing(source.Values[i], source.RawValues[i],
-                          source.RingInfos[static_cast<size_t>(i)], source.Depths[i],
-                          source.Increasing[i], source.Ratios[i], source.Signatures[i]);
+        target.AppendRing(source.Values[i], source.RawValues[i], source.RingInfos[i],
+                          source.Depths[i], source.Increasing[i], source.Ratios[i],
+                          source.Signatures[i]);
     }
 }
 

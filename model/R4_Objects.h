@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/R4_ProgramSetting.h"
+#include "model/R4_RingInfos.h"
 #include "model/R4_RingList.h"
 
 #include <QString>
@@ -64,7 +65,7 @@ public:
 
     TRingList<double> Values;
     TRingList<double> RawValues;
-    std::vector<QString> RingInfos;
+    TRingInfos RingInfos;
     TRingList<qint32> Depths;
     TRingList<qint32> Increasing;
     TRingList<double> Ratios;

@@ -682,8 +682,10 @@ int ParseRingData(QStringView text, TRecord& record) {
 void FormatRingData(const TRecord& record, QString& text) {
     constexpr qsizetype FixedLineMax = 3 * R4Xml::RealTextMax + 2 * 12 + 7;
     qsizetype room = record.Length() * FixedLineMax;
-    for (const QString& info : record.RingInfos) {
-        room += info.size();
+    if (record.RingInfos.HasAny()) {
+        for (int i = 0; i < record.Length(); ++i) {
+            room += record.RingInfos[i].size();
+        }
     }
     text.resize(room); // keeps the capacity of the text reused from the previous record
     char16_t* const begin = reinterpret_cast<char16_t*>(text.data());
@@ -700,7 +702,7 @@ void FormatRingData(const TRecord& record, QString& text) {
         *out++ = u'\t';
         out = R4Xml::WriteReal(out, record.RawValues[i], decimalPoint);
         *out++ = u'\t';
-        out = WriteRingInfo(out, record.RingInfos[static_cast<size_t>(i)]);
+        out = WriteRingInfo(out, record.RingInfos[i]);
         *out++ = u'\r';
         *out++ = u'\n';
     }

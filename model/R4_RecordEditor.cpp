@@ -132,7 +132,7 @@ void TRecordEditor::FillRows() {
         row[ColumnRatio] = RingRealText(record.Ratios[i]);
         row[ColumnDepth] = QString::number(record.Depths[i]);
         row[ColumnIncreasing] = QString::number(record.Increasing[i]);
-        row[ColumnInfo] = record.RingInfos[static_cast<size_t>(i)];
+        row[ColumnInfo] = record.RingInfos[i];
         row[ColumnSignature] = QString::number(record.Signatures[i]);
         row[ColumnRawValue] = RingRealText(record.RawValues[i]);
     }

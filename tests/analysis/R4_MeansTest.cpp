@@ -191,7 +191,7 @@ TEST_F(MeansTest, SignaturesFollowTheDirectionsOfTheMembers) {
 
 TEST_F(MeansTest, RingInfosAreJoinedOnceEach) {
     for (const char* info : {"x", "y", "x"}) {
-        AddRecord(root, 1000, {10})->RingInfos[0] = QString::fromLatin1(info);
+        AddRecord(root, 1000, {10})->RingInfos.Set(0, QString::fromLatin1(info));
     }
     ASSERT_EQ(BuildGroupMean(*project, root, true), 1);
     EXPECT_EQ(Mean(root).RingInfos[0], QStringLiteral("x y"));
@@ -283,8 +283,8 @@ TEST_F(MeansTest, BuildEqualsMeanOfYearOnRandomMembers) {
             record->Depths.Set(i, small(random) + 1);
             record->Increasing.Set(i, small(random));
             record->Ratios.Set(i, small(random) / 7.0);
-            record->RingInfos[static_cast<size_t>(i)] =
-                small(random) == 0 ? QString::number(small(random)) : QString();
+            record->RingInfos.Set(i,
+                                  small(random) == 0 ? QString::number(small(random)) : QString());
         }
     }
     for (bool chrono : {true, false}) {

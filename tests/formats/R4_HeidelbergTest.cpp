@@ -274,7 +274,7 @@ TEST_F(HeidelbergTest, WriterLayout) {
     for (int i = 1; i <= 25; ++i) {
         record->AppendRing(i, i);
     }
-    record->RingInfos[12] = QStringLiteral("frost");
+    record->RingInfos.Set(12, QStringLiteral("frost"));
     record->Header = {QStringLiteral("TreeNo=5"), QStringLiteral("no equals sign"),
                       QStringLiteral("Unit=1/1000 mm")};
     records.push_back(std::move(record));

@@ -155,7 +155,7 @@ TEST_F(YTDrawTest, BlackAndWhiteLeavesNoColouredPixel) {
     settings.YTGraphShowInfos = true;
     TRecord* sample =
         AddRecord(*project, group, QStringLiteral("S"), 1005, {50, 60, 0, 40, 70, 50});
-    sample->RingInfos[1] = QStringLiteral("scar");
+    sample->RingInfos.Set(1, QStringLiteral("scar"));
     sample->Pith = true;
     sample->UseValidRingsOnly = true;
     sample->FirstValidRing = 1;

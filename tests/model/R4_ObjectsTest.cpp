@@ -59,7 +59,7 @@ TEST_F(ObjectsTest, RingValuesOutsideTheRangeAreRefusedAndLeaveTheRecordWhole) {
     EXPECT_THROW(record->Values.Set(0, std::nan("")), ERangeError);
     EXPECT_EQ(record->Length(), 2);
     EXPECT_EQ(record->RawValues.size(), 2);
-    EXPECT_EQ(record->RingInfos.size(), 2u);
+    EXPECT_EQ(record->RingInfos.size(), 2);
     EXPECT_EQ(record->Signatures.size(), 2);
     record->AppendRing(100000, 0);
     EXPECT_EQ(record->Length(), 3);
