@@ -1,10 +1,15 @@
 #include "formats/R4_ImportDialogs.h"
 #include "formats/R4_TextFile.h"
+#include "formats/TF_FileBrowser.h"
 #include "shell/R4_Dialogs.h"
 #include "shell/R4_Text.h"
 #include "shell/TF_Editor.h"
 
+#include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QSplitter>
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +18,11 @@ constexpr int TextAlreadyExists = 5405;
 constexpr int TextLoadAnyway = 5406;
 constexpr int TextSkipRecord = 5407;
 constexpr int TextCancel = 2001;
+constexpr int TextFile = 3875;
+constexpr int TextExists = 3876;
+constexpr int TextAppend = 3877;
+constexpr int TextOverwrite = 3878;
+constexpr int TextCancelAsk = 3879;
 
 } // namespace
 
@@ -50,4 +60,53 @@ void ShowFileText(const QString& fileName, QWidget* parent) {
     TF_Editor viewer(parent);
     viewer.setWindowTitle(QFileInfo(fileName).fileName());
     viewer.ShowText(lines.join(QLatin1Char('\n')));
+}
+
+bool SaveExportText(const QString& fileName, const QString& text, bool append) {
+    QString error;
+    if (WriteTextLines(fileName, text.split(QLatin1Char('\n')), append, &error)) {
+        return true;
+    }
+    ShowMessage(fileName + QLatin1String("\r\n") + error);
+    return false;
+}
+
+bool SaveExportTextAs(QWidget* parent, const QString& filter, const QString& suffix,
+                      const QString& text) {
+    const QString fileName = QFileDialog::getSaveFileName(parent, QString(), QString(), filter);
+    if (fileName.isEmpty()) {
+        return false;
+    }
+    const QString target =
+        QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1Char('.') + suffix : fileName;
+    bool append = false;
+    if (QFileInfo::exists(target)) {
+        const TAnswer answer =
+            AskThreeWay(LoadText(TextFile) + target + LoadText(TextExists), LoadText(TextAppend),
+                        LoadText(TextOverwrite), LoadText(TextCancelAsk));
+        if (answer != TAnswer::Yes && answer != TAnswer::No) {
+            return false;
+        }
+        append = answer == TAnswer::Yes;
+    }
+    return SaveExportText(target, text, append);
+}
+
+void RestoreImportPlace(QDialog& dialog, QSplitter& panes, TF_FileBrowser& files,
+                        const TImportPlace& place) {
+    dialog.setGeometry(place.X1, place.Y1, std::max(300, place.X2 - place.X1),
+                       std::max(300, place.Y2 - place.Y1));
+    files.SetFolder(place.LastPath);
+    const int filesHeight = std::max(100, place.FilesHeight);
+    panes.setSizes({filesHeight, std::max(100, dialog.height() - filesHeight)});
+}
+
+void StoreImportPlace(const QDialog& dialog, const QWidget& filesPane, const TF_FileBrowser& files,
+                      const TImportPlace& place) {
+    place.LastPath = files.Folder();
+    place.X1 = dialog.x();
+    place.Y1 = dialog.y();
+    place.X2 = dialog.x() + dialog.width();
+    place.Y2 = dialog.y() + dialog.height();
+    place.FilesHeight = filesPane.height();
 }

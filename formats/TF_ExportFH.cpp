@@ -1,14 +1,11 @@
 #include "formats/TF_ExportFH.h"
 #include "formats/R4_Files.h"
-#include "formats/R4_TextFile.h"
+#include "formats/R4_ImportDialogs.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Dialogs.h"
 #include "shell/R4_Text.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,11 +26,6 @@ constexpr int TextChronos = 3806;
 constexpr int TextRingInfo = 3807;
 constexpr int TextSave = 3808;
 constexpr int TextSettings = 3809;
-constexpr int TextFile = 3875;
-constexpr int TextExists = 3876;
-constexpr int TextAppend = 3877;
-constexpr int TextOverwrite = 3878;
-constexpr int TextCancelAsk = 3879;
 constexpr int TextPrint = 2013;
 constexpr int TextCancel = 2001;
 
@@ -130,34 +122,12 @@ void TF_ExportFH::RebuildPreview() {
 }
 
 bool TF_ExportFH::SaveTo(const QString& fileName, bool append) {
-    QString error;
-    const QStringList lines = M_Preview->toPlainText().split(QLatin1Char('\n'));
-    if (WriteTextLines(fileName, lines, append, &error)) {
-        return true;
-    }
-    ShowMessage(fileName + QLatin1String("\r\n") + error);
-    return false;
+    return SaveExportText(fileName, M_Preview->toPlainText(), append);
 }
 
 void TF_ExportFH::B_SaveClick() {
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, QString(), QString(), QStringLiteral("Format Heidelberg (*.fh)"));
-    if (fileName.isEmpty()) {
-        return;
-    }
-    const QString target =
-        QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1String(".fh") : fileName;
-    bool append = false;
-    if (QFileInfo::exists(target)) {
-        const TAnswer answer =
-            AskThreeWay(LoadText(TextFile) + target + LoadText(TextExists), LoadText(TextAppend),
-                        LoadText(TextOverwrite), LoadText(TextCancelAsk));
-        if (answer != TAnswer::Yes && answer != TAnswer::No) {
-            return;
-        }
-        append = answer == TAnswer::Yes;
-    }
-    if (SaveTo(target, append)) {
+    if (SaveExportTextAs(this, QStringLiteral("Format Heidelberg (*.fh)"), QStringLiteral("fh"),
+                         M_Preview->toPlainText())) {
         accept();
     }
 }

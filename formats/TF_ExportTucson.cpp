@@ -1,14 +1,11 @@
 #include "formats/TF_ExportTucson.h"
 #include "formats/R4_Files.h"
-#include "formats/R4_TextFile.h"
+#include "formats/R4_ImportDialogs.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Dialogs.h"
 #include "shell/R4_Text.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,11 +32,6 @@ constexpr int TextSave = 8807;
 constexpr int TextRecords = 8808;
 constexpr int TextAll = 8809;
 constexpr int TextSelected = 8810;
-constexpr int TextFile = 3875;
-constexpr int TextExists = 3876;
-constexpr int TextAppend = 3877;
-constexpr int TextOverwrite = 3878;
-constexpr int TextCancelAsk = 3879;
 constexpr int TextCancel = 2001;
 
 } // namespace
@@ -148,34 +140,12 @@ void TF_ExportTucson::RebuildText() {
 }
 
 bool TF_ExportTucson::SaveTo(const QString& fileName, bool append) {
-    QString error;
-    const QStringList lines = M_Text->toPlainText().split(QLatin1Char('\n'));
-    if (WriteTextLines(fileName, lines, append, &error)) {
-        return true;
-    }
-    ShowMessage(fileName + QLatin1String("\r\n") + error);
-    return false;
+    return SaveExportText(fileName, M_Text->toPlainText(), append);
 }
 
 void TF_ExportTucson::B_SaveClick() {
-    const QString fileName = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                          QStringLiteral("Tucson RWL (*.rwl)"));
-    if (fileName.isEmpty()) {
-        return;
-    }
-    const QString target =
-        QFileInfo(fileName).suffix().isEmpty() ? fileName + QLatin1String(".rwl") : fileName;
-    bool append = false;
-    if (QFileInfo::exists(target)) {
-        const TAnswer answer =
-            AskThreeWay(LoadText(TextFile) + target + LoadText(TextExists), LoadText(TextAppend),
-                        LoadText(TextOverwrite), LoadText(TextCancelAsk));
-        if (answer != TAnswer::Yes && answer != TAnswer::No) {
-            return;
-        }
-        append = answer == TAnswer::Yes;
-    }
-    if (SaveTo(target, append)) {
+    if (SaveExportTextAs(this, QStringLiteral("Tucson RWL (*.rwl)"), QStringLiteral("rwl"),
+                         M_Text->toPlainText())) {
         accept();
     }
 }

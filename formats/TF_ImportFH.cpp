@@ -91,26 +91,20 @@ void TF_ImportFH::ApplyTexts() {
     B_Cancel->setText(LoadText(TextCancel));
 }
 
+TImportPlace TF_ImportFH::SettingsPlace() {
+    TSettings& settings = Settings();
+    return {settings.FHImportX1, settings.FHImportY1,          settings.FHImportX2,
+            settings.FHImportY2, settings.FHImportFilesHeight, settings.FHImportLastPath};
+}
+
 void TF_ImportFH::showEvent(QShowEvent* event) {
     ApplyTexts();
-    const TSettings& settings = Settings();
-    setGeometry(settings.FHImportX1, settings.FHImportY1,
-                std::max(300, settings.FHImportX2 - settings.FHImportX1),
-                std::max(300, settings.FHImportY2 - settings.FHImportY1));
-    P_Files->SetFolder(settings.FHImportLastPath);
-    const int filesHeight = std::max(100, settings.FHImportFilesHeight);
-    S_Panes->setSizes({filesHeight, std::max(100, height() - filesHeight)});
+    RestoreImportPlace(*this, *S_Panes, *P_Files, SettingsPlace());
     QDialog::showEvent(event);
 }
 
 void TF_ImportFH::done(int result) {
-    TSettings& settings = Settings();
-    settings.FHImportLastPath = P_Files->Folder();
-    settings.FHImportX1 = x();
-    settings.FHImportY1 = y();
-    settings.FHImportX2 = x() + width();
-    settings.FHImportY2 = y() + height();
-    settings.FHImportFilesHeight = GB_Files->height();
+    StoreImportPlace(*this, *GB_Files, *P_Files, SettingsPlace());
     if (result == QDialog::Accepted && CurrentProject()) {
         ImportChosen(*CurrentProject());
     }

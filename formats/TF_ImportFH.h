@@ -9,6 +9,7 @@ class QPushButton;
 class QSplitter;
 class TF_FileBrowser;
 class TProject;
+struct TImportPlace;
 
 /// One record chosen for import: file, whether the Heidelberg filter was chosen, and the
 /// record's number in the file (1-based).
@@ -50,6 +51,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// Where the settings keep this dialog's place.
+    static TImportPlace SettingsPlace();
     void done(int result) override;
 
 private:

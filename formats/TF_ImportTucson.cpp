@@ -112,27 +112,22 @@ void TF_ImportTucson::ResetHeaderTemplate() {
     HeaderTemplate->Keycode = QStringLiteral("TUCSON IMPORT DO NOT CHANGE THIS FIELD");
 }
 
+TImportPlace TF_ImportTucson::SettingsPlace() {
+    TSettings& settings = Settings();
+    return {settings.TucsonImportX1,          settings.TucsonImportY1,
+            settings.TucsonImportX2,          settings.TucsonImportY2,
+            settings.TucsonImportFilesHeight, settings.TucsonImportLastPath};
+}
+
 void TF_ImportTucson::showEvent(QShowEvent* event) {
     ApplyTexts();
     ResetHeaderTemplate();
-    const TSettings& settings = Settings();
-    setGeometry(settings.TucsonImportX1, settings.TucsonImportY1,
-                std::max(300, settings.TucsonImportX2 - settings.TucsonImportX1),
-                std::max(300, settings.TucsonImportY2 - settings.TucsonImportY1));
-    const int filesHeight = std::max(100, settings.TucsonImportFilesHeight);
-    S_Panes->setSizes({filesHeight, std::max(100, height() - filesHeight)});
-    P_Files->SetFolder(settings.TucsonImportLastPath);
+    RestoreImportPlace(*this, *S_Panes, *P_Files, SettingsPlace());
     QDialog::showEvent(event);
 }
 
 void TF_ImportTucson::done(int result) {
-    TSettings& settings = Settings();
-    settings.TucsonImportLastPath = P_Files->Folder();
-    settings.TucsonImportX1 = x();
-    settings.TucsonImportY1 = y();
-    settings.TucsonImportX2 = x() + width();
-    settings.TucsonImportY2 = y() + height();
-    settings.TucsonImportFilesHeight = GB_Files->height();
+    StoreImportPlace(*this, *GB_Files, *P_Files, SettingsPlace());
     if (result == QDialog::Accepted && CurrentProject()) {
         ImportTicked(*CurrentProject());
     }

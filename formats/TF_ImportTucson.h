@@ -14,6 +14,7 @@ class QSpinBox;
 class TF_FileBrowser;
 class TProject;
 class TRecord;
+struct TImportPlace;
 
 /// The Tucson import dialog: files on the left, the series or chronologies of the clicked file
 /// in a check list; "&Ok" imports the ticked ones into the project's active group with the
@@ -46,6 +47,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    /// Where the settings keep this dialog's place.
+    static TImportPlace SettingsPlace();
     void done(int result) override;
 
 private:
