@@ -97,7 +97,6 @@ bool TYTGraphRenderer::HasShiftedCurve() const {
 
 void TYTGraphRenderer::Paint(QPainter& painter) const {
     painter.save();
-    // painter.setClipRect(QRect(QPoint(0, 0), Area));
     DrawBackground(painter);
     DrawGleichlauf(painter);
     DrawValidRingHatch(painter);
