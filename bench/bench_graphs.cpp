@@ -67,14 +67,14 @@ TProject& BenchProject(int records, int length) {
         record->Owner = group;
         record->SapWood = 12;
         record->ReserveRings(length);
-        // One record in twenty is a chronology with pointer-year signatures; measured series
-        // have none.
+        // One record in twenty is a chronology of fractional mean values with pointer-year
+        // signatures; measured series are whole hundredths of a millimetre and have none.
         const bool chronology = r % 20 == 0;
         double value = 150;
         for (int i = 0; i < length; ++i) {
             value = std::clamp(value * std::exp(change(random)), 20.0, 800.0);
-            record->AppendRing(value, value, QString(), 1, 1, 0,
-                               chronology ? signature(random) : 0);
+            const double ring = chronology ? value : std::round(value);
+            record->AppendRing(ring, ring, QString(), 1, 1, 0, chronology ? signature(random) : 0);
         }
         project.AddRecord(std::move(record));
     }

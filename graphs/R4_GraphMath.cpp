@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -17,14 +18,6 @@ int RoundEven(double value) {
 
 // ---------------------------------------------------------------------------------------------
 // Time axis
-
-int YearToX(const TTimeAxis& axis, int year) {
-    int x = axis.HZoom * (year - axis.FirstYear) / 10;
-    if (x == 0) {
-        x = 1;
-    }
-    return x + axis.LeftMargin;
-}
 
 int XToYear(const TTimeAxis& axis, int x) {
     const int zoom = std::max(axis.HZoom, 1);
@@ -58,29 +51,92 @@ int FirstLabelYear(int fromYear, int step) {
 // ---------------------------------------------------------------------------------------------
 // Ordinates
 
-int ValueToY(const TOrdinate& ordinate, double value) {
-    const int b = ordinate.Baseline;
-    int y = b;
-    if (value != ordinate.MissingValue) {
-        switch (ordinate.Mode) {
-        case TOrdinateMode::Linear:
-            y = b - RoundEven(value * ordinate.VDezZoom / 5.0);
-            break;
-        case TOrdinateMode::Logarithmic:
-            y = b - RoundEven(std::log(value <= 0 ? 0.1 : value) * ordinate.VLogZoom);
-            break;
-        case TOrdinateMode::DoubleLogarithmic: {
-            double logValue = std::log(value <= 0 ? 0.1 : value);
-            if (logValue <= 0) {
-                logValue = 0.1;
+namespace {
+
+/// Natural logarithms of ring values. Measured and imported ring widths are whole hundredths
+/// or thousandths of a millimetre, so a logarithmic graph finds nearly all of them in a table
+/// of whole numbers, which costs a fraction of std::log; the table holds what std::log gives,
+/// so no row changes.
+class TRingLog {
+public:
+    TRingLog() : Table(WholeLogs().data()) {}
+    double operator()(double value) const {
+        if (value >= 1 && value < TableSize) {
+            const auto whole = static_cast<size_t>(value);
+            if (static_cast<double>(whole) == value) {
+                return Table[whole];
             }
-            y = b - RoundEven(std::log(logValue) * ordinate.V2LogZoom);
-            break;
         }
-        }
+        return std::log(value);
     }
-    y += ordinate.YShift;
-    return std::min(y, b);
+
+private:
+    static constexpr int TableSize = 8192;
+    static const std::vector<double>& WholeLogs() {
+        static const std::vector<double> logs = [] {
+            std::vector<double> table(TableSize);
+            for (size_t whole = 1; whole < table.size(); ++whole) {
+                table[whole] = std::log(static_cast<double>(whole));
+            }
+            return table;
+        }();
+        return logs;
+    }
+    const double* Table;
+};
+
+/// The height of a value above the baseline in pixels (ValueToY before shifts), with the mode
+/// fixed at compile time so that mapping a whole curve decides it once.
+template <TOrdinateMode Mode>
+int ValueHeight(const TOrdinate& ordinate, const TRingLog& ringLog, double value) {
+    if constexpr (Mode == TOrdinateMode::Linear) {
+        return RoundEven(value * ordinate.VDezZoom / 5.0);
+    } else if constexpr (Mode == TOrdinateMode::Logarithmic) {
+        return RoundEven(ringLog(value <= 0 ? 0.1 : value) * ordinate.VLogZoom);
+    } else {
+        double logValue = ringLog(value <= 0 ? 0.1 : value);
+        if (logValue <= 0) {
+            logValue = 0.1;
+        }
+        return RoundEven(std::log(logValue) * ordinate.V2LogZoom);
+    }
+}
+
+/// CurveY of values[0..count) into rows: a missing ring lies on the baseline, no point below
+/// it before the curve's own shift.
+template <TOrdinateMode Mode>
+void MapCurveRows(const TOrdinate& ordinate, const double* values, int count, int vShift,
+                  int* rows) {
+    const TRingLog ringLog;
+    const int b = ordinate.Baseline;
+    for (int i = 0; i < count; ++i) {
+        const double value = values[i];
+        const int height =
+            value == ordinate.MissingValue ? 0 : ValueHeight<Mode>(ordinate, ringLog, value);
+        rows[i] = std::min(b - height + ordinate.YShift, b) + vShift;
+    }
+}
+
+} // namespace
+
+void CurveRows(const TOrdinate& ordinate, const double* values, int count, int vShift, int* rows) {
+    switch (ordinate.Mode) {
+    case TOrdinateMode::Linear:
+        MapCurveRows<TOrdinateMode::Linear>(ordinate, values, count, vShift, rows);
+        break;
+    case TOrdinateMode::Logarithmic:
+        MapCurveRows<TOrdinateMode::Logarithmic>(ordinate, values, count, vShift, rows);
+        break;
+    case TOrdinateMode::DoubleLogarithmic:
+        MapCurveRows<TOrdinateMode::DoubleLogarithmic>(ordinate, values, count, vShift, rows);
+        break;
+    }
+}
+
+int ValueToY(const TOrdinate& ordinate, double value) {
+    int y = 0;
+    CurveRows(ordinate, &value, 1, 0, &y);
+    return y;
 }
 
 double YToValue(const TOrdinate& ordinate, int y) {
@@ -117,7 +173,7 @@ int StackedValueToY(bool logarithmic, int vLogZoom, int vDezZoom, double missing
         value = 0.001;
     }
     if (logarithmic) {
-        return baseline - RoundEven(std::log(value) * 2 * vLogZoom - 8.0 * vLogZoom);
+        return baseline - RoundEven(TRingLog()(value) * 2 * vLogZoom - 8.0 * vLogZoom);
     }
     return baseline + vDezZoom - RoundEven(value * vDezZoom / 50.0);
 }

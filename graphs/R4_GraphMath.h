@@ -26,8 +26,11 @@ struct TTimeAxis {
 };
 
 /// The column of a year: HZoom * (year - first year) / 10 truncated towards zero, a zero
-/// result taken as 1, plus the left margin.
-int YearToX(const TTimeAxis& axis, int year);
+/// result taken as 1, plus the left margin. Inline, as graphs map every ring they draw.
+inline int YearToX(const TTimeAxis& axis, int year) {
+    const int x = axis.HZoom * (year - axis.FirstYear) / 10;
+    return (x == 0 ? 1 : x) + axis.LeftMargin;
+}
 /// The internal year under a column, rounded halves to even.
 int XToYear(const TTimeAxis& axis, int x);
 /// Years between two labels of the time axis for a horizontal zoom.
@@ -59,6 +62,8 @@ int ValueToY(const TOrdinate& ordinate, double value);
 inline int CurveY(const TOrdinate& ordinate, double value, int vShift) {
     return ValueToY(ordinate, value) + vShift;
 }
+/// CurveY of values[0..count) into rows[0..count), the mode decided once for them all.
+void CurveRows(const TOrdinate& ordinate, const double* values, int count, int vShift, int* rows);
 /// The value shown at a row (status text), the inverse of ValueToY above the baseline.
 double YToValue(const TOrdinate& ordinate, int y);
 /// The zoom of the current mode and its setter (the vertical zoom spin box).

@@ -310,35 +310,22 @@ template <bool Checked> struct TSurfaceLine {
     }
 };
 
-/// The common case of a thin solid line wholly inside the clip: one store per pixel.
-void DrawThinLine(uchar* bits, qsizetype stride, quint32 pixel, QPoint from, QPoint to,
-                  bool skipStart) {
-    int x = from.x();
-    int y = from.y();
-    const int dx = std::abs(to.x() - x);
-    const int dy = -std::abs(to.y() - y);
-    const int stepX = x < to.x() ? 1 : -1;
-    const qsizetype stepRow = y < to.y() ? stride : -stride;
-    uchar* row = bits + y * stride;
+/// The common case of a thin solid line wholly inside the clip: one store per pixel. The start
+/// pixel is stored again although it ended the previous segment of the polyline: it holds the
+/// same colour already, and stepping past it costs more than the store.
+void DrawThinLine(uchar* bits, qsizetype stride, quint32 pixel, QPoint from, QPoint to) {
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = -std::abs(to.y() - from.y());
+    const int stepX = from.x() < to.x() ? 1 : -1;
+    const qsizetype stepRow = from.y() < to.y() ? stride : -stride;
     int error = dx + dy;
-    if (skipStart) {
-        const int doubled = 2 * error;
-        if (doubled >= dy) {
-            error += dy;
-            x += stepX;
-        }
-        if (doubled <= dx) {
-            error += dx;
-            row += stepRow;
-        }
-    }
     // Every pixel steps along the longer axis; only the step along the other one needs the
     // error term, which halves the branches of the loop. Rows of 32-bit images are whole
     // pixels long.
-    auto* out = reinterpret_cast<quint32*>(row) + x;
+    auto* out = reinterpret_cast<quint32*>(bits + from.y() * stride) + from.x();
     const qsizetype pixelStepX = stepX;
     const qsizetype pixelStepRow = stepRow / static_cast<qsizetype>(sizeof(quint32));
-    int remaining = std::max(dx, -dy) - (skipStart ? 1 : 0);
+    int remaining = std::max(dx, -dy);
     if (-dy > dx) {
         for (; remaining >= 0; --remaining) {
             *out = pixel;
@@ -370,30 +357,36 @@ void TPolylineBatch::DrawOnSurface() const {
                                      Dotted};
     const TSurfaceLine<false> unchecked{Surface->Bits, Surface->BytesPerLine, clip, Pixel, Width,
                                         Dotted};
-    // The inner bounds leave room for the second pixel of a wide line.
+    // The inner bounds leave room for the second pixel of a wide line. Each point is tested
+    // once, as the end of one segment and the start of the next.
     const int left = clip.left();
     const int top = clip.top();
     const int innerRight = clip.right() - 1;
     const int innerBottom = clip.bottom() - 1;
+    const auto isInner = [&](QPoint point) {
+        return point.x() >= left && point.x() <= innerRight && point.y() >= top &&
+               point.y() <= innerBottom;
+    };
     const bool thin = !Dotted && Width == 1;
     int dotPhase = 0;
+    QPoint from = Points.front() + Surface->Origin;
+    bool fromInner = isInner(from);
     for (size_t k = 1; k < Points.size(); ++k) {
-        const QPoint from = Points[k - 1] + Surface->Origin;
         const QPoint to = Points[k] + Surface->Origin;
-        const int minX = std::min(from.x(), to.x());
-        const int maxX = std::max(from.x(), to.x());
-        const int minY = std::min(from.y(), to.y());
-        const int maxY = std::max(from.y(), to.y());
-        const bool inside =
-            minX >= left && maxX <= innerRight && minY >= top && maxY <= innerBottom;
+        const bool toInner = isInner(to);
+        const bool inside = fromInner && toInner;
         if (inside && thin) {
-            DrawThinLine(Surface->Bits, Surface->BytesPerLine, Pixel, from, to, k > 1);
+            DrawThinLine(Surface->Bits, Surface->BytesPerLine, Pixel, from, to);
         } else if (inside) {
             unchecked.Draw(from.x(), from.y(), to.x(), to.y(), k > 1, dotPhase);
-        } else if (maxX >= left - 1 && minX <= clip.right() && maxY >= top - 1 &&
-                   minY <= clip.bottom()) {
+        } else if (std::max(from.x(), to.x()) >= left - 1 &&
+                   std::min(from.x(), to.x()) <= clip.right() &&
+                   std::max(from.y(), to.y()) >= top - 1 &&
+                   std::min(from.y(), to.y()) <= clip.bottom()) {
             checked.Draw(from.x(), from.y(), to.x(), to.y(), k > 1, dotPhase);
         }
+        from = to;
+        fromInner = toInner;
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include "model/R4_Objects.h"
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QLocale>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -22,28 +25,44 @@ void DrawDownTriangle(QPainter& painter, QPoint tip, int width, int height) {
     painter.drawPolygon(corners, 3);
 }
 
-/// The width of a keycode in the label font. Measuring a text shapes it, which costs as much
-/// as drawing it, and the graph is redrawn with the same keycodes on every scroll and zoom, so
-/// the widths are kept from one redraw to the next (per font, and per thread for printing).
-int KeycodeWidth(const QFont& font, const QFontMetrics& metrics, const QString& keycode) {
-    struct TWidths {
+/// A keycode as drawn in the label font: its width and its shaped glyphs, placed with the
+/// baseline Ascent below their origin. Shaping a text costs more than drawing it, and the graph
+/// is redrawn with the same keycodes on every scroll and zoom, so both are kept from one
+/// redraw to the next (per font, and per thread for printing).
+struct TKeycodeLabel {
+    int Width = 0;
+    qreal Ascent = 0;
+    QList<QGlyphRun> Glyphs;
+};
+
+/// fontKey is the font's key (QFont::key), made once per redraw since making it costs more
+/// than the lookup.
+const TKeycodeLabel& KeycodeLabel(const QFont& font, const QString& fontKey,
+                                  const QFontMetrics& metrics, const QString& keycode) {
+    struct TLabels {
         QString FontKey;
-        QHash<QString, int> Widths;
+        QHash<QString, TKeycodeLabel> Labels;
     };
-    static thread_local TWidths cache;
+    static thread_local TLabels cache;
     // A project of many thousand records stays well below the limit.
-    constexpr qsizetype MaxWidths = 100000;
-    if (cache.FontKey != font.key() || cache.Widths.size() > MaxWidths) {
-        cache.FontKey = font.key();
-        cache.Widths.clear();
+    constexpr qsizetype MaxLabels = 100000;
+    if (cache.FontKey != fontKey || cache.Labels.size() > MaxLabels) {
+        cache.FontKey = fontKey;
+        cache.Labels.clear();
     }
-    const auto found = cache.Widths.constFind(keycode);
-    if (found != cache.Widths.cend()) {
+    const auto found = cache.Labels.constFind(keycode);
+    if (found != cache.Labels.cend()) {
         return *found;
     }
-    const int width = metrics.horizontalAdvance(keycode);
-    cache.Widths.insert(keycode, width);
-    return width;
+    QTextLayout layout(keycode, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    TKeycodeLabel label;
+    label.Width = metrics.horizontalAdvance(keycode);
+    label.Ascent = line.ascent();
+    label.Glyphs = layout.glyphRuns();
+    return *cache.Labels.insert(keycode, label);
 }
 
 QString DatesText(const TRecord& record) {
@@ -64,6 +83,7 @@ void TYTGraphRenderer::Layout(QSize size) {
     Area = size;
     LabelFont =
         GraphFont(S.YTGraphFontName, S.YTGraphFontSize, S.YTGraphFontBold, S.YTGraphFontItalic);
+    LabelFontKey = LabelFont.key();
     Metrics = QFontMetrics(LabelFont);
     Bottom = Metrics.height() + 10;
     TimeAxis.HZoom = std::clamp(S.YTGraphHZoom, 1, 500);
@@ -168,17 +188,25 @@ void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const
     const int firstSapwood = S.YTGraphShowSapwood ? length - record.SapWood : length;
     const bool everyRingMarked = S.YTGraphShowPoints || record.EditSelFirst >= 0;
     const int datesRing = S.YTGraphShowDates ? length - 1 : -1;
+    const bool showsInfos = S.YTGraphShowInfos && record.RingInfos.HoldsTexts();
     const auto marked = [&](int i, bool measured) {
         return !measured || everyRingMarked || i == datesRing ||
-               (S.YTGraphShowInfos && !record.RingInfos[i].isEmpty());
+               (showsInfos && !record.RingInfos[i].isEmpty());
     };
+    // The rings up to the first one right of the graph, whose segment still enters it.
+    int count = 0;
+    while (count < length && YearToX(TimeAxis, record.Offset + count) <= right) {
+        ++count;
+    }
+    count = std::min(count + 1, length);
+    static thread_local std::vector<int> rows;
+    rows.resize(static_cast<size_t>(count));
+    CurveRows(Scale, values, count, record.VShift, rows.data());
     QPoint previous;
     bool previousMeasured = false;
-    for (int i = 0; i < length; ++i) {
-        const double value = values[i];
-        const bool measured = value != S.MissingRingValue;
-        const QPoint point(YearToX(TimeAxis, record.Offset + i),
-                           CurveY(Scale, value, record.VShift));
+    for (int i = 0; i < count; ++i) {
+        const bool measured = values[i] != S.MissingRingValue;
+        const QPoint point(YearToX(TimeAxis, record.Offset + i), rows[static_cast<size_t>(i)]);
         if (point.x() >= plotLeft) {
             if (i == 0) {
                 DrawFirstRingMarks(painter, record, point, color);
@@ -193,9 +221,6 @@ void TYTGraphRenderer::DrawCurve(QPainter& painter, const TRecord& record) const
         }
         previous = point;
         previousMeasured = measured;
-        if (point.x() > right) {
-            break;
-        }
     }
 }
 
@@ -204,9 +229,20 @@ void TYTGraphRenderer::DrawFirstRingMarks(QPainter& painter, const TRecord& reco
     if (S.YTGraphShowKeycodes) {
         const int top = point.y() - Metrics.height() / 2;
         if (top + Metrics.height() <= Scale.Baseline) {
+            const TKeycodeLabel& label =
+                KeycodeLabel(LabelFont, LabelFontKey, Metrics, record.Keycode);
             painter.setPen(color);
-            painter.drawText(point.x() - 5 - KeycodeWidth(LabelFont, Metrics, record.Keycode),
-                             top + Metrics.ascent(), record.Keycode);
+            const int left = point.x() - 5 - label.Width;
+            const int baseline = top + Metrics.ascent();
+            // Pictures take the kept glyphs; SVG and PDF files get the keycode as text, so
+            // that it stays searchable there.
+            if (painter.paintEngine()->type() == QPaintEngine::Raster) {
+                for (const QGlyphRun& glyphs : label.Glyphs) {
+                    painter.drawGlyphRun(QPointF(left, baseline - label.Ascent), glyphs);
+                }
+            } else {
+                painter.drawText(left, baseline, record.Keycode);
+            }
         }
     }
     if (S.YTGraphShowPith && record.Pith) {

@@ -75,6 +75,7 @@ private:
     TSettings S;
     QSize Area;
     QFont LabelFont;
+    QString LabelFontKey;
     QFontMetrics Metrics{QFont()};
     int Bottom = 0;
     int RightMargin = 10;

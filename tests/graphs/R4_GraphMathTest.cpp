@@ -3,7 +3,9 @@
 #include "graphs/R4_BarGraph.h"
 #include "graphs/R4_YTGraph.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,40 @@ TEST(Ordinate, ValueToRowTable) {
         ordinate.MissingValue = c.missing;
         ordinate.Baseline = 500;
         EXPECT_EQ(ValueToY(ordinate, c.value), c.y) << "value " << c.value;
+    }
+}
+
+TEST(Ordinate, CurveRowsOfWholeAndFractionalValuesFollowTheLogarithm) {
+    // Whole ring widths take a faster way to their logarithm; at a zoom this high any other
+    // logarithm than the library's would move some row.
+    std::vector<double> values;
+    for (int halves = 1; halves <= 40000; ++halves) {
+        values.push_back(halves / 2.0);
+    }
+    TOrdinate ordinate;
+    ordinate.Baseline = 100000;
+    ordinate.VLogZoom = 10000;
+    ordinate.V2LogZoom = 10000;
+    ordinate.MissingValue = 17;
+    for (const TOrdinateMode mode :
+         {TOrdinateMode::Logarithmic, TOrdinateMode::DoubleLogarithmic}) {
+        ordinate.Mode = mode;
+        std::vector<int> rows(values.size());
+        CurveRows(ordinate, values.data(), static_cast<int>(values.size()), 3, rows.data());
+        for (size_t i = 0; i < values.size(); ++i) {
+            const double value = values[i];
+            const double logValue = std::log(value);
+            const double height =
+                mode == TOrdinateMode::Logarithmic
+                    ? logValue * ordinate.VLogZoom
+                    : std::log(logValue <= 0 ? 0.1 : logValue) * ordinate.V2LogZoom;
+            const int expected =
+                value == ordinate.MissingValue
+                    ? ordinate.Baseline
+                    : std::min(ordinate.Baseline - static_cast<int>(std::nearbyint(height)),
+                               ordinate.Baseline);
+            ASSERT_EQ(rows[i], expected + 3) << "value " << value;
+        }
     }
 }
 
