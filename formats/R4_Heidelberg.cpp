@@ -161,39 +161,45 @@ private:
 
 std::optional<TReadResult> TBlockReader::ReadHeaderLine(QStringView line, int index,
                                                         TRecord& record) {
-    const auto valueOf = [line](QLatin1String key) { return line.mid(key.size()); };
     if (IsHeaderLine(line)) {
         return std::nullopt;
     }
-    if (StartsWithKey(line, QLatin1String("KEYCODE="))) {
-        record.Keycode = valueOf(QLatin1String("KEYCODE=")).toString();
-    } else if (StartsWithKey(line, QLatin1String("LENGTH="))) {
-        Header.LengthText = valueOf(QLatin1String("LENGTH=")).toString();
-    } else if (StartsWithKey(line, QLatin1String("LOCATION="))) {
-        record.Location = valueOf(QLatin1String("LOCATION=")).toString();
-    } else if (StartsWithKey(line, QLatin1String("SPECIES="))) {
-        record.Species = valueOf(QLatin1String("SPECIES=")).toString();
-    } else if (StartsWithKey(line, QLatin1String("WALDKANTE="))) {
-        record.Waldkante = valueOf(QLatin1String("WALDKANTE=")).toString();
-    } else if (StartsWithKey(line, QLatin1String("DATEENDREL="))) {
-        Header.EndYearRel = YearOrZero(valueOf(QLatin1String("DATEENDREL=")));
-    } else if (StartsWithKey(line, QLatin1String("DATEEND="))) {
-        Header.EndYear = YearOrZero(valueOf(QLatin1String("DATEEND=")));
-    } else if (StartsWithKey(line, QLatin1String("DATEBEGIN="))) {
-        Header.BeginYear = YearOrZero(valueOf(QLatin1String("DATEBEGIN=")));
-    } else if (StartsWithKey(line, QLatin1String("FIRSTVALIDRING="))) {
-        record.FirstValidRing = IntOrZero(valueOf(QLatin1String("FIRSTVALIDRING=")));
-    } else if (StartsWithKey(line, QLatin1String("LASTVALIDRING="))) {
-        record.LastValidRing = IntOrZero(valueOf(QLatin1String("LASTVALIDRING=")));
-    } else if (StartsWithKey(line, QLatin1String("SAPWOODRINGS="))) {
-        record.SapWood = IntOrZero(valueOf(QLatin1String("SAPWOODRINGS=")));
-    } else if (StartsWithKey(line, QLatin1String("PITH="))) {
-        record.Pith = PithValue(valueOf(QLatin1String("PITH=")));
-    } else if (StartsWithKey(line, QLatin1String("DATAFORMAT="))) {
-        const QString format = valueOf(QLatin1String("DATAFORMAT=")).trimmed().toString();
-        Header.ChronoFormat = NumbersPerRing(format) > 1;
-    } else if (StartsWithKey(line, QLatin1String("UNIT="))) {
-        const std::optional<double> factor = UnitFactor(valueOf(QLatin1String("UNIT=")));
+    // A field is its key up to the first "=" and its value after it; a line without one
+    // is kept as header text.
+    const qsizetype valueStart = line.indexOf(QLatin1Char('=')) + 1;
+    const QStringView key = line.left(valueStart);
+    const QStringView value = line.mid(valueStart);
+    const auto is = [key](const char* name) {
+        return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("KEYCODE=")) {
+        record.Keycode = value.toString();
+    } else if (is("LENGTH=")) {
+        Header.LengthText = value.toString();
+    } else if (is("LOCATION=")) {
+        record.Location = value.toString();
+    } else if (is("SPECIES=")) {
+        record.Species = value.toString();
+    } else if (is("WALDKANTE=")) {
+        record.Waldkante = value.toString();
+    } else if (is("DATEENDREL=")) {
+        Header.EndYearRel = YearOrZero(value);
+    } else if (is("DATEEND=")) {
+        Header.EndYear = YearOrZero(value);
+    } else if (is("DATEBEGIN=")) {
+        Header.BeginYear = YearOrZero(value);
+    } else if (is("FIRSTVALIDRING=")) {
+        record.FirstValidRing = IntOrZero(value);
+    } else if (is("LASTVALIDRING=")) {
+        record.LastValidRing = IntOrZero(value);
+    } else if (is("SAPWOODRINGS=")) {
+        record.SapWood = IntOrZero(value);
+    } else if (is("PITH=")) {
+        record.Pith = PithValue(value);
+    } else if (is("DATAFORMAT=")) {
+        Header.ChronoFormat = NumbersPerRing(value.trimmed()) > 1;
+    } else if (is("UNIT=")) {
+        const std::optional<double> factor = UnitFactor(value);
         if (!factor) {
             return Fail(FHUnknownLayout, index, QStringLiteral("unknown unit \"%1\"").arg(line));
         }
