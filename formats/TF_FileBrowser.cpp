@@ -77,6 +77,18 @@ TF_FileBrowser::TF_FileBrowser(QWidget* parent)
     layout->addLayout(bar);
     layout->addWidget(S_Split, 1);
 
+    // The model reads folders in the background: rows keep arriving and being sorted above
+    // the chosen folder after it was chosen, so it is kept in view until the user takes over
+    // the tree.
+    const auto followChosenFolder = [this] {
+        if (FollowsChosenFolder) {
+            RevealCurrentFolder();
+        }
+    };
+    connect(FolderModel, &QFileSystemModel::rowsInserted, this, followChosenFolder);
+    connect(FolderModel, &QFileSystemModel::layoutChanged, this, followChosenFolder);
+    TV_Folders->installEventFilter(this);
+    TV_Folders->viewport()->installEventFilter(this);
     connect(TV_Folders, &QTreeView::clicked, this,
             [this](const QModelIndex& index) { ShowFolder(FolderModel->filePath(index)); });
     connect(SB_Up, &QToolButton::clicked, this, [this] {
@@ -158,6 +170,7 @@ void TF_FileBrowser::SetFolder(const QString& folder) {
         }
     }
     TV_Folders->setCurrentIndex(FolderModel->index(existing));
+    FollowsChosenFolder = true;
     RevealCurrentFolder();
     ShowFolder(existing);
 }
@@ -210,6 +223,16 @@ void TF_FileBrowser::Refresh() {
     const QString folder = Folder();
     FileModel->setRootPath(QString());
     ShowFolder(folder);
+}
+
+bool TF_FileBrowser::eventFilter(QObject* watched, QEvent* event) {
+    const bool userTouchesTree = event->type() == QEvent::MouseButtonPress ||
+                                 event->type() == QEvent::Wheel ||
+                                 event->type() == QEvent::KeyPress;
+    if (userTouchesTree && (watched == TV_Folders || watched == TV_Folders->viewport())) {
+        FollowsChosenFolder = false;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TF_FileBrowser::keyPressEvent(QKeyEvent* event) {

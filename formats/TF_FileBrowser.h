@@ -49,6 +49,7 @@ signals:
     void FilterChanged(int index);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -64,4 +65,6 @@ private:
     QFileSystemModel* FolderModel;
     QFileSystemModel* FileModel;
     QStringList FilterMasks;
+    /// Whether the chosen folder is still kept in view while the folder tree is read.
+    bool FollowsChosenFolder = false;
 };

@@ -16,10 +16,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QPersistentModelIndex>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -144,6 +147,37 @@ TEST_F(FormatWindowsTest, InfoWindowSectionsAndToggles) {
     EXPECT_EQ(window.M_Text->toPlainText(),
               QStringLiteral("Group ") + project->ActiveGroup->Name + QLatin1String("\n C"));
     EXPECT_TRUE(window.SB_Header->isHidden());
+}
+
+TEST_F(FormatWindowsTest, FileBrowserKeepsTheChosenFolderInViewWhileItsSiblingsAreRead) {
+    // The folder tree reads folders in the background; a folder chosen among many siblings
+    // must still be in view once they are all listed.
+    constexpr int Siblings = 300;
+    for (int i = 0; i < Siblings; ++i) {
+        ASSERT_TRUE(
+            QDir(folder.path()).mkdir(QStringLiteral("a%1").arg(i, 3, 10, QLatin1Char('0'))));
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("zz")));
+    TF_FileBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+    browser.SetFolder(folder.filePath(QStringLiteral("zz")));
+    auto* model = browser.TV_Folders->model();
+    const QPersistentModelIndex folderAbove = browser.TV_Folders->currentIndex().parent();
+    QElapsedTimer waited;
+    waited.start();
+    while (model->rowCount(folderAbove) < Siblings + 1 && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(model->rowCount(folderAbove), Siblings + 1);
+    // Let the listing settle (sorting follows the reading).
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const QModelIndex chosen = browser.TV_Folders->currentIndex();
+    EXPECT_EQ(chosen.data().toString(), QStringLiteral("zz"));
+    EXPECT_TRUE(
+        browser.TV_Folders->viewport()->rect().intersects(browser.TV_Folders->visualRect(chosen)));
 }
 
 TEST_F(FormatWindowsTest, HeidelbergImportAsksForDuplicates) {
