@@ -2,6 +2,7 @@
 
 #include "analysis/R4_Means.h"
 #include "analysis/TF_WeightEditor.h"
+#include "shell/R4_Dialogs.h"
 #include "shell/R4_Settings.h"
 
 #include <QBarSeries>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -395,7 +395,7 @@ QString TF_Filter::RefusalText(const TProject& project) {
 bool TF_Filter::Execute(TProject& project) {
     const QString refusal = RefusalText(project);
     if (!refusal.isEmpty()) {
-        QMessageBox::information(parentWidget(), windowTitle(), refusal);
+        ShowMessage(refusal);
         return false;
     }
     if (!Prepare(project)) {
@@ -446,12 +446,10 @@ bool TF_Filter::AskResetOfDifferentFilters() {
     if (identical) {
         return true;
     }
-    const auto answer = QMessageBox::question(
-        parentWidget(), windowTitle(),
-        QStringLiteral("The selected records are not identically transformed.\n"
-                       "Before continuing all transformations must be reset.\nContinue?"),
-        QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
+    const TAnswer answer =
+        AskYesNo(QStringLiteral("The selected records are not identically transformed.\n"
+                                "Before continuing all transformations must be reset.\nContinue?"));
+    if (answer != TAnswer::Yes) {
         return false;
     }
     for (TRecord* record : Records) {
@@ -631,7 +629,7 @@ void TF_Filter::ApplyToRecords(bool permanently) {
     emit ProjectChanged();
     RebuildAllMeans(*Project, false);
     if (!refused.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), FilterRefusedText(refused));
+        ShowMessage(FilterRefusedText(refused));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/TF_Filter.h"
 #include "analysis/TF_WeightEditor.h"
+#include "shell/R4_Dialogs.h"
 #include "shell/R4_Settings.h"
 
 #include <QSpinBox>
@@ -51,6 +52,22 @@ TEST_F(FilterWindowTest, ChoosingPutsInDefaultsAndApplyingFiltersEverySelectedRe
     EXPECT_EQ(Values(0), (std::vector<double>{200, 300, 250}));
     EXPECT_FALSE(project->Records[0]->Filter);
     EXPECT_EQ(project->Records[0]->FilterSetting.FilterIndex, -1);
+}
+
+TEST_F(FilterWindowTest, DifferentlyFilteredRecordsAreResetOnlyWhenTheUserAgrees) {
+    ASSERT_TRUE(
+        ApplyChosenFilter(*project->Records[0], {FilterSpline, 90, 0, false, QString()}, false));
+    for (const TAnswer answer : {TAnswer::No, TAnswer::Yes}) {
+        TScriptedDialogs dialogs({answer});
+        SetDialogService(&dialogs);
+        TF_Filter window;
+        EXPECT_EQ(window.Prepare(*project), answer == TAnswer::Yes);
+        SetDialogService(nullptr);
+        ASSERT_EQ(dialogs.Log.size(), 1);
+        EXPECT_TRUE(dialogs.Log[0].contains(QStringLiteral("not identically transformed")));
+        EXPECT_EQ(project->Records[0]->Filter, answer == TAnswer::No);
+        EXPECT_EQ(project->Records[0]->FilterSetting.FilterIndex == -1, answer == TAnswer::Yes);
+    }
 }
 
 TEST_F(FilterWindowTest, OpensOnTheFirstRecordsFilter) {
