@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -174,10 +173,10 @@ QWidget* TF_A_SyncGroup::BuildFinished() {
 void TF_A_SyncGroup::ApplyTexts() {
     setWindowTitle(LoadText(TextSynchronizeGroup));
     L_Welcome->setText(LoadText(TextWelcome));
-    L_WelcomeText->setText(
-        QStringList{LoadText(TextAssistantHelps) + QLatin1Char(' ') + LoadText(TextSingleGroup),
-                    LoadText(TextAfterSelecting), LoadText(TextWillBeSynchronized)}
-            .join(QLatin1Char('\n')));
+    L_WelcomeText->setText(QStringList{LoadText(TextAssistantHelps), LoadText(TextSingleGroup),
+                                       LoadText(TextAfterSelecting),
+                                       LoadText(TextWillBeSynchronized)}
+                               .join(QLatin1Char('\n')));
     L_ReferenceHeader->setText(LoadText(TextReferenceRecord));
     L_ReferenceText->setText(LoadText(TextSelectReference));
     CB_SetCheckmarks->setText(LoadText(TextCheckmarkRecords));
@@ -295,6 +294,12 @@ void TF_A_SyncGroup::B_BackClick() {
 }
 
 void TF_A_SyncGroup::B_CancelClick() {
+    reject();
+}
+
+// Escape and the window's close button cancel as the button does; nothing closes the window
+// while it synchronises.
+void TF_A_SyncGroup::reject() {
     if (Running) {
         return;
     }
@@ -304,17 +309,13 @@ void TF_A_SyncGroup::B_CancelClick() {
     if (RefreshMain) {
         RefreshMain();
     }
-    close();
+    QDialog::reject();
 }
 
-void TF_A_SyncGroup::closeEvent(QCloseEvent* event) {
-    if (Running) {
-        event->ignore();
-        return;
-    }
+void TF_A_SyncGroup::done(int result) {
     ReadThresholds();
     SaveSyncGroupThresholds(Thresholds);
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 void TF_A_SyncGroup::EnableButtons(bool enabled) {

@@ -42,7 +42,8 @@ public:
     void B_SetupClick();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void done(int result) override;
 
 private:
     QWidget* BuildWelcome();

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -338,31 +337,29 @@ void TF_Sync::B_AbortClick() {
     }
 }
 
+// Escape and the window's close button: while a scan runs the user is asked first, and a
+// stopped scan outside the interactive mode closes the window itself.
 void TF_Sync::reject() {
-    if (!Synchronizer.Running()) {
-        QDialog::reject();
-    } else if (ConfirmCancel()) {
-        Synchronizer.Abort();
-    }
-}
-
-void TF_Sync::closeEvent(QCloseEvent* event) {
     if (Synchronizer.Running()) {
         if (!ConfirmCancel()) {
-            event->ignore();
             return;
         }
         Synchronizer.Abort();
         if (Synchronizer.Mode != TSyncMode::Interactive) {
-            event->ignore(); // the stopped scan closes the window itself
             return;
         }
     }
-    if (Synchronizer.Mode == TSyncMode::Interactive) {
+    QDialog::reject();
+}
+
+// Every way out of the interactive window passes here: Escape, the close button and a new
+// pair closing it.
+void TF_Sync::done(int result) {
+    if (Synchronizer.Mode == TSyncMode::Interactive && isVisible()) {
         SavePlace();
         emit InteractiveClosed();
     }
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 void TF_Sync::SavePlace() {
@@ -394,9 +391,7 @@ void TF_Sync::CloseForNewPair() {
         Synchronizer.Abort();
     }
     if (Synchronizer.Mode == TSyncMode::Interactive) {
-        SavePlace();
-        hide();
-        emit InteractiveClosed();
+        reject();
     }
 }
 

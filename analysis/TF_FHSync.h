@@ -65,8 +65,8 @@ signals:
     void ScanRunning(bool running);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void done(int result) override;
     void showEvent(QShowEvent* event) override;
 
 private:

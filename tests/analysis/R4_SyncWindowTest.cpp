@@ -1,11 +1,15 @@
 #include "analysis/R4_SyncFixture.h"
 #include "analysis/TF_A_SyncGroup.h"
 #include "analysis/TF_FHSync.h"
+#include "shell/R4_Registry.h"
+#include "shell/R4_Settings.h"
 #include "shell/R4_Text.h"
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -135,6 +139,23 @@ TEST_F(SyncWindowTest, GroupAssistantRunsThroughItsPages) {
     EXPECT_FALSE(a->Checked); // unchecked when the assistant opened
     EXPECT_EQ(project->Sample, nullptr);
     EXPECT_FALSE(assistant.isVisible());
+}
+
+TEST_F(SyncWindowTest, EscapeCancelsTheGroupAssistantAndItKeepsItsThresholds) {
+    AddCopy(QStringLiteral("A"), 10, 60, 23);
+    SetCurrentProject(project);
+    project->ActiveGroup = group;
+    TF_A_SyncGroup& assistant = SyncGroupAssistant();
+    QTimer::singleShot(0, [&assistant] {
+        const QList<QDoubleSpinBox*> thresholds = assistant.findChildren<QDoubleSpinBox*>();
+        ASSERT_FALSE(thresholds.isEmpty());
+        thresholds.front()->setValue(7.5); // TBP
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&assistant, &escape);
+    });
+    SynchronizeGroup(assistant);
+    EXPECT_FALSE(assistant.isVisible());
+    EXPECT_DOUBLE_EQ(LoadSyncGroupThresholds(Settings()).TBP, 7.5);
 }
 
 } // namespace

@@ -23,8 +23,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -246,13 +248,21 @@ TEST_F(DatingTest, TheRecordListsSyncButtonWaitsForTheWindowAndRefusesAFixedGrou
         sync = action->text() == QLatin1String("Sync") ? action : sync;
     }
     ASSERT_NE(sync, nullptr);
-    ASSERT_TRUE(sync->isEnabled());
-    sync->trigger();
-    EXPECT_TRUE(SyncWindow().isVisible());
-    EXPECT_FALSE(sync->isEnabled());
-    WaitForScan();
-    SyncWindow().close();
-    EXPECT_TRUE(sync->isEnabled());
+    // The window's close button and Escape both give the button back.
+    const std::function<void()> closings[] = {
+        [] { SyncWindow().close(); },
+        [] { QTest::keyClick(&SyncWindow(), Qt::Key_Escape); },
+    };
+    for (const auto& closeWindow : closings) {
+        ASSERT_TRUE(sync->isEnabled());
+        sync->trigger();
+        EXPECT_TRUE(SyncWindow().isVisible());
+        EXPECT_FALSE(sync->isEnabled());
+        WaitForScan();
+        closeWindow();
+        EXPECT_FALSE(SyncWindow().isVisible());
+        EXPECT_TRUE(sync->isEnabled());
+    }
 
     Project->ActiveGroup->Fixed = true;
     sync->trigger();
