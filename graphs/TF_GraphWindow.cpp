@@ -188,7 +188,9 @@ QString TF_GraphWindow::PanelStatus(QPoint point, QSize) const {
 
 bool TF_GraphWindow::ValidRingCursor() const {
     const TProject* project = CurrentProject();
-    return (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) && project && project->Sample;
+    // The editor applies its own copy of the sample's valid rings when it closes.
+    return (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) && project &&
+           project->Sample && !IsEditorOpen();
 }
 
 void TF_GraphWindow::ValidRingClick(QMouseEvent* event) {

@@ -84,6 +84,11 @@ public:
     /// Scrolls the time axis so that the year is at the left edge.
     void SetFirstYear(int year);
 
+    /// The record editor as the graphs see it (the main window sets both): whether it is
+    /// open, and choosing a year's ring in its value grid (extend: from the selection so far).
+    std::function<bool()> EditorOpen;
+    std::function<void(int year, bool extend)> SelectEditorYear;
+
 signals:
     /// The status text of the main window.
     void StatusText(const QString& text);
@@ -128,6 +133,7 @@ protected:
     virtual void ShiftCurves(int) {}
 
     QToolBar* ToolBar() const { return Tools; }
+    bool IsEditorOpen() const { return EditorOpen && EditorOpen(); }
     /// The vertical scroll bar beside the graph (stacked and bar graphs); hidden until asked.
     QScrollBar* VerticalBar() const;
     /// Adds a checkable tool or menu action bound to a boolean setting.

@@ -157,9 +157,17 @@ void TF_YTGraph::ShiftCurves(int pixels) {
 
 bool TF_YTGraph::ClickGraph(QMouseEvent* event) {
     Drag = {};
+    const QPoint point = event->position().toPoint();
+    // While the record editor is open a click chooses rings in its grid.
+    if (IsEditorOpen()) {
+        if (SelectEditorYear) {
+            SelectEditorYear(XToYear(CurrentAxis(), point.x()),
+                             event->modifiers() & Qt::ControlModifier);
+        }
+        return true;
+    }
     TProject* project = CurrentProject();
     TRecord* sample = project ? project->Sample : nullptr;
-    const QPoint point = event->position().toPoint();
     // A running scan works on the pair; a locked record keeps its dates.
     if (!sample || !Renderer || (event->modifiers() & Qt::ControlModifier) || sample->Locked ||
         SyncScanRunning() || !Renderer->IsNearCurve(*sample, point)) {

@@ -489,6 +489,28 @@ void TF_EditRecord::GridSelectionChanged() {
     emit Applied();
 }
 
+void TF_EditRecord::SelectYear(int year, bool extend) {
+    const TRecord* target = Editor.Target();
+    if (!target) {
+        return;
+    }
+    const int row = year - target->Offset;
+    if (row < 0 || row >= GridModel->rowCount(QModelIndex())) {
+        return;
+    }
+    const auto [first, last] = SelectedRows();
+    const bool extends = extend && first >= 0;
+    const int top = extends ? std::min(first, row) : row;
+    const int bottom = extends ? std::max(last, row) : row;
+    Pages->setCurrentIndex(PageData);
+    const QModelIndex clicked = GridModel->index(row, 0);
+    Grid->selectionModel()->setCurrentIndex(clicked, QItemSelectionModel::NoUpdate);
+    Grid->selectionModel()->select(
+        QItemSelection(GridModel->index(top, 0), GridModel->index(bottom, RingColumnCount - 1)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Grid->scrollTo(clicked);
+}
+
 void TF_EditRecord::PageChanged(int page) {
     if (page == PageData) {
         Grid->setFocus();

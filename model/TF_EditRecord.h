@@ -36,6 +36,10 @@ public:
     /// The record being edited is destroyed: the editor closes without touching it.
     void Forget(const TDendroObject* object);
     TRecordEditor& Core() { return Editor; }
+    /// Selects the ring of a year of the edited record in the value grid, or with extend the
+    /// rows from the selection so far to it (a click into the YT graph, Ctrl held). Years
+    /// outside the record change nothing.
+    void SelectYear(int year, bool extend);
 
     void reject() override;
     void done(int result) override;

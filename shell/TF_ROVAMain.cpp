@@ -133,6 +133,10 @@ void TF_ROVAMain::CreateGraphWindows() {
         window->setWindowIcon(ToolIcon(label, ToolIconKind::Graph));
         window->resize(GraphWidth, GraphHeight);
         window->show();
+        graph->EditorOpen = [this] { return RecordEditorOpen(); };
+        graph->SelectEditorYear = [this](int year, bool extend) {
+            RecordEditor->SelectYear(year, extend);
+        };
         connect(graph, &TF_GraphWindow::StatusText, StatusLeft, &QLabel::setText);
         connect(graph, &TF_GraphWindow::ProjectChanged, this, [this] {
             if (CurrentProject()) {

@@ -8,6 +8,7 @@
 #include "graphs/TF_YTGraph.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
+#include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
 #include "shell/R4_DemoProject.h"
 #include "shell/R4_Dialogs.h"
@@ -240,6 +241,40 @@ TEST_F(DatingTest, DraggingTheSampleInTheYTGraphJudgesEveryStep) {
     mouse(QEvent::MouseButtonRelease, start + QPoint(15, 0), Qt::NoButton);
     EXPECT_EQ(sample->Offset, DemoUndatedFirstYear + 3);
     EXPECT_TRUE(Project->Modified);
+}
+
+TEST_F(DatingTest, WithTheEditorOpenClicksInTheYTGraphChooseRingsAndLeaveTheSample) {
+    TRecord* sample = Record(QStringLiteral("UNDATED-1"));
+    Project->Sample = sample;
+    sample->SetOffset(DemoUndatedFirstYear);
+    Settings().YTGraphTOffset = DemoUndatedFirstYear - 20;
+    Settings().YTGraphHZoom = 50; // 5 pixels a year
+    Window->Refresh();
+    Window->Command(QStringLiteral("M_EditSample"))->trigger();
+    ASSERT_TRUE(Window->RecordEditorOpen());
+    auto* graph = GraphWindow<TF_YTGraph>(Window->YTGraph);
+    QWidget* canvas = graph->findChild<TGraphCanvas*>();
+    TYTGraphRenderer renderer(*Project, Settings());
+    renderer.Layout(canvas->size());
+    const auto click = [&](int ring, Qt::KeyboardModifiers modifiers) {
+        // On the sample's curve, where a press without the editor takes hold of the sample.
+        const QPoint at(YearToX(renderer.Axis(), sample->Offset + ring),
+                        CurveY(renderer.Ordinate(), sample->Values[ring], sample->VShift));
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              modifiers);
+            QCoreApplication::sendEvent(canvas, &event);
+        }
+    };
+    click(30, Qt::NoModifier);
+    EXPECT_EQ(std::pair(sample->EditSelFirst, sample->EditSelLast), std::pair(30, 30));
+    click(33, Qt::ControlModifier);
+    EXPECT_EQ(std::pair(sample->EditSelFirst, sample->EditSelLast), std::pair(30, 33));
+    click(20, Qt::NoModifier);
+    EXPECT_EQ(std::pair(sample->EditSelFirst, sample->EditSelLast), std::pair(20, 20));
+    EXPECT_EQ(sample->Offset, DemoUndatedFirstYear);
+    Window->RecordEditor->reject();
 }
 
 TEST_F(DatingTest, TheRecordListsSyncButtonWaitsForTheWindowAndRefusesAFixedGroup) {
