@@ -43,6 +43,7 @@ TF_BarGraph::TF_BarGraph(QWidget* parent) : TRendererGraphWindow(parent) {
 
 void TF_BarGraph::BuildTools() {
     TSettings& s = Settings();
+    AddAxisTools();
     for (auto [minimum, maximum, setting] :
          {std::tuple{2, 50, &s.BarGraphBarHeight}, std::tuple{0, 25, &s.BarGraphBarSpace}}) {
         QSpinBox* box = StepBox(ToolBar(), minimum, maximum, setting);

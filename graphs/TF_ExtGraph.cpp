@@ -65,6 +65,7 @@ void TF_ExtGraph::BuildTools() {
     });
     AddSwitch(ToolBar(), LoadText(TextLogarithmic), &s.ExtGraphLogarithmic);
     AddSwitch(ToolBar(), LoadText(TextShowPoints), &s.ExtGraphShowPoints);
+    AddAxisTools();
     AddSwitch(ToolBar(), LoadText(TextShowChecked), &s.ExtGraphShowXOnly);
     AddSwitch(ToolBar(), LoadText(TextActiveGroupOnly), &s.ExtGraphShowActGroupOnly);
 }

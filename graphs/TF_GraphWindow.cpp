@@ -367,11 +367,9 @@ void TF_GraphWindow::AddMenuSwitch(QMenu& menu, const QString& text, bool* setti
     });
 }
 
-void TF_GraphWindow::AddCommonMenuItems(QMenu& menu) {
-    const TGraphAxisSettings settings = AxisSettings();
-    AddMenuSwitch(menu, LoadText(TextShowGrid), settings.ShowGrid);
-    AddMenuSwitch(menu, LoadText(TextYearCursor), settings.YearCursor);
-    menu.addAction(LoadText(TextTimeAxisToSample), this, [this] {
+void TF_GraphWindow::AddAxisTools() {
+    AddSwitch(Tools, LoadText(TextShowGrid), AxisSettings().ShowGrid);
+    Tools->addAction(LoadText(TextTimeAxisToSample), this, [this] {
         const TProject* project = CurrentProject();
         if (project && project->Sample) {
             ScrollTo(project->Sample->Offset);
@@ -412,9 +410,8 @@ void TF_GraphWindow::AddPropertiesItem(QMenu& menu, int text, bool skeletonPage)
 void TF_GraphWindow::BuildGraphMenu(QPoint at) {
     QMenu menu(this);
     AddMarkMenuItems(menu);
+    AddMenuSwitch(menu, LoadText(TextYearCursor), AxisSettings().YearCursor);
     AddMenuItems(menu);
-    menu.addSeparator();
-    AddCommonMenuItems(menu);
     menu.addSeparator();
     menu.addAction(LoadText(TextCopyToClipboard), this, [this] { CopyPicture(false); });
     AddPropertiesItem(menu, TextProperties, false);

@@ -138,6 +138,9 @@ protected:
     QScrollBar* VerticalBar() const;
     /// Adds a checkable tool or menu action bound to a boolean setting.
     QAction* AddSwitch(QWidget* owner, const QString& text, bool* setting);
+    /// The tool bar's grid switch and "Set time axis to sample" (the graphs call it where
+    /// these belong among their own tools).
+    void AddAxisTools();
     /// A menu item bound to a boolean setting.
     void AddMenuSwitch(QMenu& menu, const QString& text, bool* setting);
     int WheelStep() const;
@@ -148,7 +151,6 @@ private:
     void BuildPanelMenu(QPoint at);
     void BuildGraphMenu(QPoint at);
     void AddMarkMenuItems(QMenu& menu);
-    void AddCommonMenuItems(QMenu& menu);
     void AddPropertiesItem(QMenu& menu, int text, bool skeletonPage);
     void GraphReleased(QMouseEvent* event);
     void GraphPressed(QMouseEvent* event);

@@ -54,6 +54,7 @@ void TF_YTGraph::BuildTools() {
         Redraw();
     });
     AddSwitch(ToolBar(), LoadText(TextShowPoints), &s.YTGraphShowPoints);
+    AddAxisTools();
     QAction* checked = AddSwitch(ToolBar(), LoadText(TextShowChecked), &s.YTGraphShowXOnly);
     QAction* active =
         AddSwitch(ToolBar(), LoadText(TextActiveGroupOnly), &s.YTGraphShowActGroupOnly);
