@@ -29,6 +29,7 @@ constexpr int TextShowChecked = 22006;
 constexpr int TextReferenceAndSampleOnly = 22007;
 constexpr int TextActiveGroupOnly = 22008;
 constexpr int TextShiftedCurves = 22010;
+constexpr int TextConnectToLMX = 22012;
 
 } // namespace
 
@@ -66,6 +67,12 @@ void TF_YTGraph::BuildTools() {
             active->setChecked(false);
         }
     });
+    // The link to the image measuring program is not built yet: its button stays disabled.
+    QAction* imageProgram = ToolBar()->addAction(QStringLiteral("LMX"));
+    imageProgram->setToolTip(LoadText(TextConnectToLMX));
+    imageProgram->setCheckable(true);
+    imageProgram->setChecked(s.YTGraphLMXConnect);
+    imageProgram->setEnabled(false);
     AlertButton = new QToolButton(ToolBar());
     AlertButton->setText(QStringLiteral("!"));
     AlertButton->setToolTip(LoadText(TextShiftedCurves));
