@@ -3,6 +3,7 @@
 #include "analysis/R4_Sync.h"
 #include "analysis/TF_FHSync.h"
 #include "model/R4_Objects.h"
+#include "shell/R4_Dialogs.h"
 #include "shell/R4_Registry.h"
 #include "shell/R4_Text.h"
 
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -360,22 +360,19 @@ void TF_A_SyncGroup::RunAssistant() {
 namespace {
 
 /// Asks before the roles are given up; true to go on.
-bool ConfirmRolesReset(QWidget* parent, const TProject& project) {
+bool ConfirmRolesReset(const TProject& project) {
     if (!project.Sample && !project.Reference) {
         return true;
     }
-    return QMessageBox::question(parent, LoadText(TextSynchronizeGroup),
-                                 LoadText(TextResetRoles) + QStringLiteral("\r\n") +
-                                     LoadText(TextContinueQuestion),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return AskYesNo(LoadText(TextResetRoles) + QStringLiteral("\r\n") +
+                    LoadText(TextContinueQuestion)) == TAnswer::Yes;
 }
 
 } // namespace
 
 void SynchronizeGroup(TF_A_SyncGroup& assistant) {
     TProject* project = CurrentProject();
-    if (!project || !project->ActiveGroup || SyncScanRunning() ||
-        !ConfirmRolesReset(&assistant, *project)) {
+    if (!project || !project->ActiveGroup || SyncScanRunning() || !ConfirmRolesReset(*project)) {
         return;
     }
     PrepareSyncGroup(*project, project->ActiveGroup);
@@ -388,7 +385,7 @@ void SynchronizeGroup(TF_A_SyncGroup& assistant) {
 
 void SynchronizeSelectedGroups(TF_A_SyncGroup& assistant) {
     TProject* project = CurrentProject();
-    if (!project || SyncScanRunning() || !ConfirmRolesReset(&assistant, *project)) {
+    if (!project || SyncScanRunning() || !ConfirmRolesReset(*project)) {
         return;
     }
     project->ResetSample();

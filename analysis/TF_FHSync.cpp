@@ -2,6 +2,7 @@
 
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
+#include "shell/R4_Dialogs.h"
 #include "shell/R4_Settings.h"
 #include "shell/R4_Text.h"
 
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -327,8 +327,7 @@ void TF_Sync::HeaderClicked(int section) {
 // Aborting and closing
 
 bool TF_Sync::ConfirmCancel() {
-    return QMessageBox::question(this, windowTitle(), LoadText(TextCancelSynchronization),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return AskYesNo(LoadText(TextCancelSynchronization)) == TAnswer::Yes;
 }
 
 void TF_Sync::B_AbortClick() {
@@ -436,9 +435,8 @@ void TF_Sync::SB_PrintClick() {
         return;
     }
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QMessageBox::information(this, windowTitle(),
-                                 LoadText(TextNoPrinter) + QStringLiteral("\r\n") +
-                                     LoadText(TextNoPrintingSubsystem));
+        ShowMessage(LoadText(TextNoPrinter) + QStringLiteral("\r\n") +
+                    LoadText(TextNoPrintingSubsystem));
         return;
     }
     ShowTextPreview(Synchronizer.PrintLines(*project));

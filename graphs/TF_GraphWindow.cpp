@@ -1,6 +1,7 @@
 #include "graphs/TF_GraphWindow.h"
 
 #include "model/R4_Objects.h"
+#include "shell/R4_Dialogs.h"
 #include "shell/R4_Settings.h"
 #include "shell/R4_Text.h"
 
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -445,9 +445,7 @@ void TF_GraphWindow::BuildPanelMenu(QPoint at) {
 // Clipboard
 
 void TF_GraphWindow::CopyPicture(bool panel) {
-    const bool blackWhite =
-        QMessageBox::question(this, QString(), LoadText(TextCopyAsBlackWhite),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    const bool blackWhite = AskYesNo(LoadText(TextCopyAsBlackWhite)) == TAnswer::Yes;
     const QSize size = panel ? Panel->size() : Graph->size();
     const auto paint = [&](QPainter& painter) {
         panel ? PaintPanel(painter, size, blackWhite, true)

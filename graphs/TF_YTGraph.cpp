@@ -3,11 +3,11 @@
 #include "analysis/R4_Sync.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
+#include "shell/R4_Dialogs.h"
 #include "shell/R4_Settings.h"
 #include "shell/R4_Text.h"
 
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -80,9 +80,7 @@ void TF_YTGraph::BuildTools() {
     ToolBar()->addWidget(AlertButton);
     connect(AlertButton, &QToolButton::clicked, this, [this] {
         TProject* project = CurrentProject();
-        if (project &&
-            QMessageBox::question(this, QString(), LoadText(TextResetAllShifts),
-                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        if (project && AskYesNo(LoadText(TextResetAllShifts)) == TAnswer::Yes) {
             ResetVerticalShifts(*project);
             project->Modified = true;
             emit ProjectChanged();

@@ -204,6 +204,28 @@ TEST_F(DatingTest, NothingChangesThePairWhileAScanRuns) {
     EXPECT_EQ(Project->Sample, sample);
 }
 
+TEST_F(DatingTest, ClosingTheSyncWindowDuringAScanAsksAndYesStopsIt) {
+    Answers.Answers = {TAnswer::No, TAnswer::Yes};
+    bool keptAfterNo = false;
+    bool stoppedAfterYes = false;
+    // Runs at the scan's first look at the message queue.
+    QTimer::singleShot(0, Window.get(), [&] {
+        SyncWindow().close();
+        keptAfterNo = SyncWindow().isVisible() && SyncWindow().Running();
+        SyncWindow().close();
+        stoppedAfterYes = !SyncWindow().isVisible() && !SyncWindow().Running();
+    });
+    SyncWindow().ShowInteractive();
+    SyncWindow().SB_StartClick();
+    EXPECT_TRUE(keptAfterNo);
+    EXPECT_TRUE(stoppedAfterYes);
+    EXPECT_FALSE(SyncScanRunning());
+    const QString question = LoadText(9302); // "Cancel Synchronization?"
+    EXPECT_EQ(Answers.Log, (QStringList{question + QStringLiteral(" => no"),
+                                        question + QStringLiteral(" => yes")}));
+    EXPECT_TRUE(Enabled("SB_Sync"));
+}
+
 TEST_F(DatingTest, DraggingTheSampleInTheYTGraphJudgesEveryStep) {
     TRecord* sample = Record(QStringLiteral("UNDATED-1"));
     Project->Sample = sample;
