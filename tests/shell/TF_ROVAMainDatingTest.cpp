@@ -66,6 +66,17 @@ protected:
         ADD_FAILURE() << "no record " << keycode.toStdString();
         return nullptr;
     }
+    /// The demo's undated sample made the sample at its true position and shown in the YT
+    /// graph, 5 pixels a year.
+    TRecord* UndatedSampleInYTGraph() {
+        TRecord* sample = Record(QStringLiteral("UNDATED-1"));
+        Project->Sample = sample;
+        sample->SetOffset(DemoUndatedFirstYear);
+        Settings().YTGraphTOffset = DemoUndatedFirstYear - 20;
+        Settings().YTGraphHZoom = 50;
+        Window->Refresh();
+        return sample;
+    }
     TGroup* Group(const QString& name) const {
         for (const auto& group : Project->Groups) {
             if (group->Name == name) {
@@ -227,13 +238,8 @@ TEST_F(DatingTest, ClosingTheSyncWindowDuringAScanAsksAndYesStopsIt) {
 }
 
 TEST_F(DatingTest, DraggingTheSampleInTheYTGraphJudgesEveryStep) {
-    TRecord* sample = Record(QStringLiteral("UNDATED-1"));
-    Project->Sample = sample;
-    sample->SetOffset(DemoUndatedFirstYear);
-    Settings().YTGraphTOffset = DemoUndatedFirstYear - 20;
-    Settings().YTGraphHZoom = 50; // 5 pixels a year
+    TRecord* sample = UndatedSampleInYTGraph();
     Project->Modified = false;
-    Window->Refresh();
     const QString trueTBP = Window->P_Statx->L_TBP->text();
     auto* graph = GraphWindow<TF_YTGraph>(Window->YTGraph);
     Window->MdiArea->setActiveSubWindow(Window->YTGraph);
@@ -266,12 +272,7 @@ TEST_F(DatingTest, DraggingTheSampleInTheYTGraphJudgesEveryStep) {
 }
 
 TEST_F(DatingTest, WithTheEditorOpenClicksInTheYTGraphChooseRingsAndLeaveTheSample) {
-    TRecord* sample = Record(QStringLiteral("UNDATED-1"));
-    Project->Sample = sample;
-    sample->SetOffset(DemoUndatedFirstYear);
-    Settings().YTGraphTOffset = DemoUndatedFirstYear - 20;
-    Settings().YTGraphHZoom = 50; // 5 pixels a year
-    Window->Refresh();
+    TRecord* sample = UndatedSampleInYTGraph();
     Window->Command(QStringLiteral("M_EditSample"))->trigger();
     ASSERT_TRUE(Window->RecordEditorOpen());
     auto* graph = GraphWindow<TF_YTGraph>(Window->YTGraph);
