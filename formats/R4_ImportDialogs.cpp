@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QSplitter>
 #include <algorithm>
 
@@ -60,6 +62,15 @@ void ShowFileText(const QString& fileName, QWidget* parent) {
     TF_Editor viewer(parent);
     viewer.setWindowTitle(QFileInfo(fileName).fileName());
     viewer.ShowText(lines.join(QLatin1Char('\n')));
+}
+
+QHBoxLayout* DialogButtonRow(QDialog& dialog, QPushButton* action, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(action);
+    row->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return row;
 }
 
 bool SaveExportText(const QString& fileName, const QString& text, bool append) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QSplitter;
 class QWidget;
 class TF_FileBrowser;
@@ -24,6 +26,10 @@ void ShowReadProblems(const std::vector<TReadResult>& results);
 
 /// Shows a text file in the program's text viewer, modally; nothing when it cannot be read.
 void ShowFileText(const QString& fileName, QWidget* parent);
+
+/// The bottom row of the exchange dialogs: their action button and Cancel at its right end;
+/// Cancel rejects the dialog, the caller connects the action.
+QHBoxLayout* DialogButtonRow(QDialog& dialog, QPushButton* action, QPushButton* cancel);
 
 /// Writes the text of an export dialog to a file, appended or replacing it; a failure is
 /// shown with the file name. True when written.

@@ -64,13 +64,9 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addWidget(M_Preview, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(B_Save);
-    bottom->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(DialogButtonRow(*this, B_Save, B_Cancel));
     resize(760, 480);
 
     for (QAbstractButton* button :
@@ -79,7 +75,6 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
         connect(button, &QAbstractButton::toggled, this, &TF_ExportFH::RebuildPreview);
     }
     connect(B_Save, &QPushButton::clicked, this, &TF_ExportFH::B_SaveClick);
-    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_ExportFH::ApplyTexts() {

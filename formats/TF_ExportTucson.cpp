@@ -77,13 +77,9 @@ TF_ExportTucson::TF_ExportTucson(QWidget* parent)
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addLayout(right, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(B_Save);
-    bottom->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addLayout(bottom);
+    layout->addLayout(DialogButtonRow(*this, B_Save, B_Cancel));
     resize(760, 480);
 
     for (QRadioButton* button : {RB_All, RB_UseKeycode}) {
@@ -93,7 +89,6 @@ TF_ExportTucson::TF_ExportTucson(QWidget* parent)
         connect(edit, &QLineEdit::returnPressed, this, &TF_ExportTucson::RebuildText);
     }
     connect(B_Save, &QPushButton::clicked, this, &TF_ExportTucson::B_SaveClick);
-    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_ExportTucson::ApplyTexts() {

@@ -58,13 +58,9 @@ TF_ImportFH::TF_ImportFH(QWidget* parent)
 
     S_Panes->addWidget(GB_Files);
     S_Panes->addWidget(GB_Records);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(B_Ok);
-    buttons->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(S_Panes, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow(*this, B_Ok, B_Cancel));
     B_Ok->setDefault(true);
 
     connect(P_Files, &TF_FileBrowser::FileClicked, this, &TF_ImportFH::ListFile);
@@ -79,7 +75,6 @@ TF_ImportFH::TF_ImportFH(QWidget* parent)
     connect(LV_Records, &QListWidget::itemDoubleClicked, this, [this] { AddRecords(false); });
     connect(LV_Chosen, &QListWidget::itemDoubleClicked, this, [this] { RemoveChosen(false); });
     connect(B_Ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_ImportFH::ApplyTexts() {

@@ -57,13 +57,9 @@ TF_ImportTucson::TF_ImportTucson(QWidget* parent)
     list->addWidget(LV_Series, 1);
     S_Panes->addWidget(GB_Files);
     S_Panes->addWidget(lower);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(B_Ok);
-    buttons->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(S_Panes, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtonRow(*this, B_Ok, B_Cancel));
     B_Ok->setDefault(true);
 
     connect(P_Files, &TF_FileBrowser::FileClicked, this, &TF_ImportTucson::ListFile);
@@ -85,7 +81,6 @@ TF_ImportTucson::TF_ImportTucson(QWidget* parent)
         }
     });
     connect(B_Ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     ResetHeaderTemplate();
 }
 
