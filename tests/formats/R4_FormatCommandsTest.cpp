@@ -8,6 +8,7 @@
 #include "model/R4_OpenFile.h"
 #include "model/R4_RecordListModel.h"
 #include "model/TF_RecordList.h"
+#include "shell/MainWindowFixture.h"
 #include "shell/R4_Dialogs.h"
 #include "shell/R4_Settings.h"
 #include "shell/TF_ROVAMain.h"
@@ -25,25 +26,13 @@ namespace {
 
 const QString SharedData = QStringLiteral(ROVA_SHARED_DATA);
 
-class FormatCommandsTest : public ::testing::Test {
+class FormatCommandsTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        while (!OpenProjects().empty()) {
-            CloseProject(OpenProjects().front().get());
-        }
-        StartModel();
-        Settings() = FactorySettings();
-        Window = std::make_unique<TF_ROVAMain>();
-        Window->ApplyTexts();
-        SetDialogService(&Answers);
+        MainWindowFixture::SetUp();
         Project = CurrentProject();
         Group = Project->Groups.front().get();
         Project->ActiveGroup = Group;
-    }
-    void TearDown() override {
-        SetDialogService(nullptr);
-        Window.reset();
-        ReleaseAllLocks();
     }
     TRecord* AddRecord(const QString& keycode) {
         auto record = std::make_unique<TRecord>();
@@ -67,8 +56,6 @@ protected:
         Window->Command(QString::fromLatin1(command))->trigger();
     }
 
-    TScriptedDialogs Answers;
-    std::unique_ptr<TF_ROVAMain> Window;
     TProject* Project = nullptr;
     TGroup* Group = nullptr;
     int DialogsShown = 0;

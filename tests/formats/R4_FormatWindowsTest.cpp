@@ -6,6 +6,7 @@
 #include "formats/TF_ImportFH.h"
 #include "formats/TF_ImportTucson.h"
 #include "formats/TF_Info.h"
+#include "model/ProjectFixtures.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/TF_RecordList.h"
@@ -59,13 +60,7 @@ protected:
         WriteTextLines(file, text.split(QLatin1Char('\n')));
         return file;
     }
-    QStringList Keycodes() const {
-        QStringList keycodes;
-        for (const auto& record : project->Records) {
-            keycodes.append(record->Keycode);
-        }
-        return keycodes;
-    }
+    QStringList Keycodes() const { return RecordKeycodes(*project); }
 
     TProject* project = nullptr;
     TScriptedDialogs dialogs;

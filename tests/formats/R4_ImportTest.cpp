@@ -1,4 +1,5 @@
 #include "formats/R4_Import.h"
+#include "model/ProjectFixtures.h"
 #include "model/R4_Objects.h"
 #include "shell/R4_Settings.h"
 
@@ -33,13 +34,7 @@ protected:
         project->AddRecord(Record(QStringLiteral("A")))->Owner = project->ActiveGroup;
     }
     void TearDown() override { CloseProject(project); }
-    QStringList Keycodes() const {
-        QStringList keycodes;
-        for (const auto& record : project->Records) {
-            keycodes.append(record->Keycode);
-        }
-        return keycodes;
-    }
+    QStringList Keycodes() const { return RecordKeycodes(*project); }
     TProject* project = nullptr;
 };
 

@@ -7,6 +7,15 @@
 #include <QFile>
 #include <QStringList>
 
+/// The keycodes of a project's records in project order.
+inline QStringList RecordKeycodes(const TProject& project) {
+    QStringList keycodes;
+    for (const auto& record : project.Records) {
+        keycodes.append(record->Keycode);
+    }
+    return keycodes;
+}
+
 /// A progress sink that records what it was told and cancels on request.
 class TRecordingProgress : public TProgressSink {
 public:

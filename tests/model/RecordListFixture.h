@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ProjectFixtures.h"
 #include "model/R4_Objects.h"
 #include "model/R4_ProjectFile.h"
 #include "shell/R4_Dialogs.h"
@@ -85,13 +86,7 @@ protected:
         return text;
     }
 
-    QStringList Keycodes() const {
-        QStringList keycodes;
-        for (const auto& record : project->Records) {
-            keycodes.append(record->Keycode);
-        }
-        return keycodes;
-    }
+    QStringList Keycodes() const { return RecordKeycodes(*project); }
 
 public:
     TProject* project = nullptr;

@@ -1,4 +1,5 @@
 #include "shell/R4_RecordClipboard.h"
+#include "model/ProjectFixtures.h"
 #include "model/R4_Objects.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,7 @@ protected:
         record->AppendRing(80, 80);
         return Project.AddRecord(std::move(record));
     }
-    QStringList Keycodes() const {
-        QStringList keycodes;
-        for (const auto& record : Project.Records) {
-            keycodes.append(record->Keycode);
-        }
-        return keycodes;
-    }
+    QStringList Keycodes() const { return RecordKeycodes(Project); }
 
     TProject Project;
     TRecordClipboard Clipboard;

@@ -10,6 +10,7 @@
 #include "model/R4_OpenFile.h"
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
+#include "shell/MainWindowFixture.h"
 #include "shell/R4_DemoProject.h"
 #include "shell/R4_Dialogs.h"
 #include "shell/R4_Text.h"
@@ -32,17 +33,10 @@
 
 namespace {
 
-class DatingTest : public ::testing::Test {
+class DatingTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        while (!OpenProjects().empty()) {
-            CloseProject(OpenProjects().front().get());
-        }
-        StartModel();
-        Settings() = FactorySettings();
-        SetDialogService(&Answers);
-        Window = std::make_unique<TF_ROVAMain>();
-        Window->ApplyTexts();
+        MainWindowFixture::SetUp();
         Window->resize(1200, 800);
         Window->show();
         Project = CurrentProject();
@@ -51,9 +45,7 @@ protected:
     }
     void TearDown() override {
         SyncWindow().hide();
-        Window.reset();
-        SetDialogService(nullptr);
-        ReleaseAllLocks();
+        MainWindowFixture::TearDown();
         Settings() = FactorySettings();
     }
 
@@ -103,8 +95,6 @@ protected:
         return SyncWindow().findChild<QTreeWidget*>(QStringLiteral("LV_Sync"));
     }
 
-    TScriptedDialogs Answers;
-    std::unique_ptr<TF_ROVAMain> Window;
     TProject* Project = nullptr;
 };
 

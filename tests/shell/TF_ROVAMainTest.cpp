@@ -5,6 +5,7 @@
 #include "model/R4_RecordListModel.h"
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
+#include "shell/MainWindowFixture.h"
 #include "shell/R4_Dialogs.h"
 #include "shell/R4_RecordClipboard.h"
 
@@ -23,22 +24,8 @@
 
 namespace {
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public MainWindowFixture {
 protected:
-    void SetUp() override {
-        while (!OpenProjects().empty()) {
-            CloseProject(OpenProjects().front().get());
-        }
-        StartModel();
-        Window = std::make_unique<TF_ROVAMain>();
-        Window->ApplyTexts();
-        SetDialogService(&Answers);
-    }
-    void TearDown() override {
-        SetDialogService(nullptr);
-        Window.reset();
-        ReleaseAllLocks();
-    }
     TProject* AddProject(const QString& name, bool modified) {
         TProject* project = NewProject();
         project->Name = name;
@@ -68,8 +55,6 @@ protected:
     }
     const TRecordListModel& ListModel() const { return *Window->RecordList->ListModel(); }
 
-    TScriptedDialogs Answers;
-    std::unique_ptr<TF_ROVAMain> Window;
     int DialogsShown = 0;
 };
 

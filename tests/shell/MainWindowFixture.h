@@ -1,0 +1,34 @@
+#pragma once
+// The fixture of the tests that drive the program through its main window: a fresh model with
+// factory settings, the main window over it and every question answered by script.
+
+#include "model/R4_Objects.h"
+#include "model/R4_OpenFile.h"
+#include "shell/R4_Dialogs.h"
+#include "shell/R4_Settings.h"
+#include "shell/TF_ROVAMain.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        while (!OpenProjects().empty()) {
+            CloseProject(OpenProjects().front().get());
+        }
+        StartModel();
+        Settings() = FactorySettings();
+        SetDialogService(&Answers);
+        Window = std::make_unique<TF_ROVAMain>();
+        Window->ApplyTexts();
+    }
+    void TearDown() override {
+        Window.reset();
+        SetDialogService(nullptr);
+        ReleaseAllLocks();
+    }
+
+    TScriptedDialogs Answers;
+    std::unique_ptr<TF_ROVAMain> Window;
+};
