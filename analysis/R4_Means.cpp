@@ -1,8 +1,8 @@
 #include "analysis/R4_Means.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
 
 #include <algorithm>
 

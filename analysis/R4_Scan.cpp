@@ -1,6 +1,6 @@
 #include "analysis/R4_Scan.h"
 
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <algorithm>
 #include <climits>

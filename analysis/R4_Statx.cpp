@@ -1,6 +1,6 @@
 #include "analysis/R4_Statx.h"
 
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "analysis/R4_Means.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "analysis/R4_Sync.h"
 #include "analysis/TF_FHSync.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Registry.h"
-#include "shell/R4_Text.h"
+#include "model/R4_SettingsStore.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

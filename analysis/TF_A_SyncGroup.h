@@ -4,7 +4,7 @@
 // that group through the synchronisation window and can check-mark the records that pass
 // thresholds.
 
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QDialog>
 #include <functional>

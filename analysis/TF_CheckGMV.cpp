@@ -1,7 +1,7 @@
 #include "analysis/TF_CheckGMV.h"
 
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "analysis/TF_FHSync.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QAction>
 #include <QApplication>

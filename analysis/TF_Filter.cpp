@@ -2,8 +2,8 @@
 
 #include "analysis/R4_Means.h"
 #include "analysis/TF_WeightEditor.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QBarSeries>
 #include <QBarSet>

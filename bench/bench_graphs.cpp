@@ -6,7 +6,7 @@
 #include "graphs/R4_BarGraph.h"
 #include "graphs/R4_YTGraph.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "analysis/R4_Statx.h"
 #include "cli/R4_ToolCommands.h"
 #include "cli/R4_ToolLoad.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <memory>
 

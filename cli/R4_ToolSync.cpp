@@ -5,7 +5,7 @@
 #include "cli/R4_ToolInfo.h"
 #include "cli/R4_ToolLoad.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 namespace {
 

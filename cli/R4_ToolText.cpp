@@ -1,7 +1,7 @@
 // r4tool text N [--language 1|2|3]: prints text number N of a language library.
 #include "cli/R4_ToolCommands.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "language/R4_Text.h"
+#include "model/R4_Settings.h"
 
 int RunText(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     bool numberRead = false;

@@ -1,6 +1,6 @@
 #include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
-#include "shell/R4_Text.h"
+#include "language/R4_Text.h"
 
 #include <QFileInfo>
 

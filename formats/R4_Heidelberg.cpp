@@ -5,7 +5,7 @@
 #include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QFileInfo>
 #include <cmath>

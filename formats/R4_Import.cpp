@@ -1,7 +1,7 @@
 #include "formats/R4_Import.h"
 #include "analysis/R4_Means.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Text.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "formats/R4_ImportDialogs.h"
 #include "formats/R4_TextFile.h"
 #include "formats/TF_FileBrowser.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Text.h"
+#include "language/R4_Text.h"
+#include "platform/R4_Dialogs.h"
 #include "shell/TF_Editor.h"
 
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "formats/TF_ExportTucson.h"
 #include "formats/R4_Files.h"
 #include "formats/R4_ImportDialogs.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Text.h"
 
 #include <QApplication>
 #include <QDoubleValidator>

@@ -1,7 +1,7 @@
 #include "formats/TF_FileBrowser.h"
 #include "formats/R4_ImportDialogs.h"
+#include "language/R4_Text.h"
 #include "platform/R4_Folders.h"
-#include "shell/R4_Text.h"
 
 #include <QComboBox>
 #include <QFileSystemModel>

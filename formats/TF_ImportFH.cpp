@@ -2,9 +2,9 @@
 #include "formats/R4_Files.h"
 #include "formats/R4_ImportDialogs.h"
 #include "formats/TF_FileBrowser.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
 #include "shell/TF_Progress.h"
 
 #include <QDialogButtonBox>

@@ -2,10 +2,10 @@
 #include "formats/R4_Import.h"
 #include "formats/R4_ImportDialogs.h"
 #include "formats/TF_FileBrowser.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/R4_Settings.h"
 #include "model/TF_EditRecord.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "formats/TF_Info.h"
 #include "formats/R4_Files.h"
 #include "formats/R4_RecordInfo.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Text.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

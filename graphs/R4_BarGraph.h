@@ -5,7 +5,7 @@
 // out, so that the window can resolve clicks against them.
 
 #include "graphs/R4_GraphPaint.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // tree). Draws on any QPainter from a copy of the settings, like the YT graph.
 
 #include "graphs/R4_GraphPaint.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <vector>
 

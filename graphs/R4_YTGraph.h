@@ -5,7 +5,7 @@
 // input. Each drawing step is public so that a print page can run the steps it needs.
 
 #include "graphs/R4_GraphPaint.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QPoint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "graphs/TF_BarGraph.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
 
 #include <QLineEdit>
 #include <QMenu>

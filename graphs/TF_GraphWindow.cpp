@@ -1,9 +1,9 @@
 #include "graphs/TF_GraphWindow.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QAction>
 #include <QBuffer>

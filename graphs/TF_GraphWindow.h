@@ -6,7 +6,7 @@
 
 #include "graphs/R4_GraphPaint.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QImage>
 #include <QWidget>

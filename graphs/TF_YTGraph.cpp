@@ -1,11 +1,11 @@
 #include "graphs/TF_YTGraph.h"
 
 #include "analysis/R4_Sync.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QMenu>
 #include <QMouseEvent>

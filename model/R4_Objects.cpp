@@ -1,7 +1,7 @@
 #include "model/R4_Objects.h"
 
 #include "model/R4_OpenFile.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QDate>
 #include <QLocale>

@@ -2,8 +2,8 @@
 
 #include "model/R4_Objects.h"
 #include "model/R4_ProjectFile.h"
+#include "model/R4_Settings.h"
 #include "platform/R4_Folders.h"
-#include "shell/R4_Settings.h"
 
 #include <QDir>
 #include <QFile>

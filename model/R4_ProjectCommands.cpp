@@ -1,10 +1,10 @@
 #include "model/R4_ProjectCommands.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_ProjectFile.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
 
 #include <QFileInfo>
 

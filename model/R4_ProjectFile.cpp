@@ -1,12 +1,12 @@
 #include "model/R4_ProjectFile.h"
 
 #include "analysis/R4_Means.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_Progress.h"
+#include "model/R4_Settings.h"
 #include "model/R4_Xml.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
 
 #include <QFile>
 #include <QFileInfo>

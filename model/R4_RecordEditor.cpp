@@ -1,9 +1,9 @@
 #include "model/R4_RecordEditor.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QLocale>
 

@@ -3,10 +3,10 @@
 #include "analysis/R4_Means.h"
 #include "formats/R4_RecordInfo.h"
 #include "graphs/R4_GraphMath.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
 
 #include <QColor>
 #include <QMimeData>

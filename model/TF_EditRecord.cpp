@@ -1,7 +1,7 @@
 #include "model/TF_EditRecord.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Text.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>

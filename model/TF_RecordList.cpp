@@ -4,13 +4,13 @@
 #include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
 #include "formats/TF_Info.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
+#include "model/R4_Settings.h"
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordListDialogs.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "model/TF_RecordListDialogs.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
-#include "shell/R4_Text.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>

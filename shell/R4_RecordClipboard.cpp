@@ -1,7 +1,7 @@
 #include "shell/R4_RecordClipboard.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Text.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,14 +1,15 @@
 #include "shell/R4_Startup.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/R4_Settings.h"
+#include "model/R4_SettingsStore.h"
+#include "platform/R4_Dialogs.h"
 #include "platform/R4_Folders.h"
 #include "platform/R4_SingleInstance.h"
 #include "platform/R4_TermSignal.h"
 #include "shell/R4_CompanionLink.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Registry.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "shell/R4_WindowDialogs.h"
 #include "shell/TF_Progress.h"
 #include "shell/TF_ROVAMain.h"
 
@@ -106,6 +107,7 @@ bool& NoPrinter() {
 int RunRova4(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
+    InstallWindowDialogs();
     const std::unique_ptr<TScriptedDialogs> scripted = ScriptedDialogsFromEnvironment();
     if (scripted) {
         SetDialogService(scripted.get());

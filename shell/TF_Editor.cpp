@@ -1,6 +1,6 @@
 #include "shell/TF_Editor.h"
 
-#include "shell/R4_Text.h"
+#include "language/R4_Text.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "shell/TF_Progress.h"
 
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Text.h"
+#include "language/R4_Text.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QApplication>
 #include <QLabel>

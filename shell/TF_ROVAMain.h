@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -7,7 +7,7 @@
 #include "formats/TF_ImportFH.h"
 #include "formats/TF_ImportTucson.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Dialogs.h"
+#include "platform/R4_Dialogs.h"
 
 namespace {
 

@@ -2,15 +2,16 @@
 // the close query and the shut-down steps.
 #include "shell/TF_ROVAMain.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
+#include "model/R4_Settings.h"
+#include "model/R4_SettingsStore.h"
+#include "platform/R4_Dialogs.h"
 #include "platform/R4_Folders.h"
+#include "platform/R4_Registry.h"
 #include "shell/R4_CompanionLink.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Registry.h"
-#include "shell/R4_Settings.h"
 #include "shell/R4_Startup.h"
-#include "shell/R4_Text.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

@@ -2,12 +2,12 @@
 #include "shell/TF_ROVAMain.h"
 
 #include "analysis/TF_FHSync.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/R4_Settings.h"
 #include "model/TF_RecordList.h"
 #include "shell/R4_CompanionLink.h"
 #include "shell/R4_RecordClipboard.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
 #include "shell/R4_ToolIcons.h"
 #include "shell/TF_StatxPanel.h"
 

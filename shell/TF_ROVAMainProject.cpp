@@ -2,17 +2,17 @@
 // project named on the command line.
 #include "shell/TF_ROVAMain.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_ProjectCommands.h"
 #include "model/R4_ProjectFile.h"
+#include "model/R4_Settings.h"
+#include "model/R4_SettingsStore.h"
 #include "model/TF_RecordListDialogs.h"
+#include "platform/R4_Dialogs.h"
 #include "shell/R4_CompanionLink.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Registry.h"
-#include "shell/R4_Settings.h"
 #include "shell/R4_Startup.h"
-#include "shell/R4_Text.h"
 #include "shell/TF_Progress.h"
 
 #include <QAction>

@@ -6,12 +6,12 @@
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_ExtGraph.h"
 #include "graphs/TF_GraphWindow.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
 #include "model/TF_RecordListDialogs.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Text.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QAction>
 #include <QDockWidget>

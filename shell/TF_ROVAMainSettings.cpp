@@ -1,10 +1,10 @@
 // The main window and its settings: geometry, toolbars, reset to the factory values.
 #include "shell/TF_ROVAMain.h"
 
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Registry.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "language/R4_Text.h"
+#include "model/R4_Settings.h"
+#include "model/R4_SettingsStore.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,7 +1,7 @@
 #include "shell/TF_SelectProject.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/R4_Dialogs.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QDialog>
 

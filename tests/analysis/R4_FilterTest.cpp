@@ -1,7 +1,7 @@
 #include "analysis/R4_Filter.h"
 #include "analysis/R4_Means.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "analysis/R4_Scan.h"
 #include "formats/R4_Files.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

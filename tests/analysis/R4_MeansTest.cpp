@@ -1,6 +1,6 @@
 #include "analysis/R4_Means.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <gtest/gtest.h>
 #include <random>

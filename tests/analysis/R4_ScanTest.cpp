@@ -1,6 +1,6 @@
 #include "analysis/R4_Scan.h"
 #include "analysis/R4_StatxLiteral.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ TEST_F(ScanTest, ThresholdsDecideWhichShortOverlapsGiveRows) {
         EXPECT_GE(row.Overlap, 6);
     }
     Settings().StatisticsThresholdUseBP = false;
-    Settings().StatisticsThresholdUseOL = true; // overlap >= 25 of 50 possible
+    Settings().StatisticsThresholdUseOL = true;        // overlap >= 25 of 50 possible
     EXPECT_EQ(Scan(*sample, *reference).size(), 101u); // positions 1475 .. 1575
 }
 

@@ -1,7 +1,7 @@
 // The prepared comparison against the literal one on random series.
 #include "analysis/R4_Statx.h"
 #include "analysis/R4_StatxLiteral.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,6 +1,6 @@
 #include "analysis/R4_StatxLiteral.h"
 
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <cmath>
 

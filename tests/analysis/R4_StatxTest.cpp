@@ -1,6 +1,6 @@
 #include "analysis/R4_Statx.h"
 #include "analysis/R4_StatxLiteral.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "analysis/R4_SyncFixture.h"
 #include "analysis/TF_A_SyncGroup.h"
 #include "analysis/TF_FHSync.h"
-#include "shell/R4_Registry.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "language/R4_Text.h"
+#include "model/R4_Settings.h"
+#include "model/R4_SettingsStore.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>

@@ -2,7 +2,7 @@
 #include "analysis/R4_Scan.h"
 #include "analysis/R4_StatxLiteral.h"
 #include "model/R4_ProjectFile.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "analysis/TF_CheckGMV.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "analysis/TF_Filter.h"
 #include "analysis/TF_WeightEditor.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QSpinBox>
 #include <gtest/gtest.h>

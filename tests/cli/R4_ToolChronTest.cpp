@@ -1,6 +1,6 @@
 #include "model/R4_Objects.h"
 #include "model/R4_ProjectFile.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -7,10 +7,10 @@
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_RecordListModel.h"
+#include "model/R4_Settings.h"
 #include "model/TF_RecordList.h"
+#include "platform/R4_Dialogs.h"
 #include "shell/MainWindowFixture.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
 #include "shell/TF_ROVAMain.h"
 
 #include <QAction>

@@ -9,9 +9,9 @@
 #include "model/ProjectFixtures.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
+#include "model/R4_Settings.h"
 #include "model/TF_RecordList.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "formats/R4_Import.h"
 #include "model/ProjectFixtures.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <gtest/gtest.h>
 

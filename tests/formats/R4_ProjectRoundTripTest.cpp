@@ -8,8 +8,8 @@
 #include "formats/TF_ImportTucson.h"
 #include "model/R4_Objects.h"
 #include "model/R4_ProjectFile.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QBuffer>
 #include <QCheckBox>

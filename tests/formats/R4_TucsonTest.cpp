@@ -1,6 +1,6 @@
 #include "formats/R4_Files.h"
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QDir>
 #include <cmath>

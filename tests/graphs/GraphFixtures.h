@@ -2,7 +2,7 @@
 // Small projects and settings for the graph tests.
 
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

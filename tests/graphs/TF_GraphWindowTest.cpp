@@ -4,7 +4,7 @@
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_ExtGraph.h"
 #include "graphs/TF_YTGraph.h"
-#include "shell/R4_Dialogs.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 #include "model/R4_Objects.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <gtest/gtest.h>
 

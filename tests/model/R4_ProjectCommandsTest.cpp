@@ -1,9 +1,9 @@
 #include "model/R4_ProjectCommands.h"
+#include "language/R4_Text.h"
 #include "model/ProjectFixtures.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_ProjectFile.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "model/R4_Settings.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "model/R4_ProjectFile.h"
 #include "model/ProjectFixtures.h"
 #include "model/R4_OpenFile.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 #include "support/ChildProcess.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "model/R4_RecordOps.h"
 #include "analysis/R4_Means.h"
-#include "shell/R4_Text.h"
+#include "language/R4_Text.h"
 #include "tests/model/RecordListFixture.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 #include "model/ProjectFixtures.h"
 #include "model/R4_Objects.h"
 #include "model/R4_ProjectFile.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

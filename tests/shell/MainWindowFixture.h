@@ -4,8 +4,8 @@
 
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 #include "shell/TF_ROVAMain.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/R4_Dialogs.h"
+#include "platform/R4_Dialogs.h"
 #include "shell/TF_Progress.h"
 #include "shell/TF_YesNoDa.h"
 

@@ -13,12 +13,12 @@
 #include "formats/TF_ImportTucson.h"
 #include "formats/TF_Info.h"
 #include "graphs/TF_GraphWindow.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
+#include "model/R4_Settings.h"
 #include "model/TF_RecordList.h"
-#include "shell/R4_Dialogs.h"
-#include "shell/R4_Settings.h"
-#include "shell/R4_Text.h"
+#include "platform/R4_Dialogs.h"
 #include "shell/TF_ROVAMain.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "model/R4_RecordListModel.h"
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
+#include "platform/R4_Dialogs.h"
 #include "shell/MainWindowFixture.h"
-#include "shell/R4_Dialogs.h"
 #include "shell/R4_RecordClipboard.h"
 
 #include <QAction>

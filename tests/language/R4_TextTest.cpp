@@ -1,5 +1,4 @@
-#include "shell/R4_Text.h"
-#include "shell/R4_Settings.h"
+#include "language/R4_Text.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@ TEST_F(TextTest, ReadsTextsOfTheLoadedLanguage) {
     EXPECT_EQ(LoadText(508), QStringLiteral(u" n'a pas encore été enregistré."));
 }
 
-TEST_F(TextTest, LoadsTheLanguageOfTheSettingsOnFirstUse) {
+TEST_F(TextTest, LoadsTheChosenLanguageOnFirstUse) {
     const struct {
         int Language;
         QString Text;
@@ -38,10 +37,10 @@ TEST_F(TextTest, LoadsTheLanguageOfTheSettingsOnFirstUse) {
     };
     for (const auto& testCase : cases) {
         UnloadLanguageLibrary();
-        Settings().Language = testCase.Language;
+        SetTextLanguage(testCase.Language);
         EXPECT_EQ(LoadText(508), testCase.Text) << testCase.Language;
     }
-    Settings() = FactorySettings();
+    SetTextLanguage(2);
 }
 
 /// Runs r4tool with the arguments; returns its exit code and fills the standard output.

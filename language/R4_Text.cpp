@@ -1,6 +1,5 @@
-#include "shell/R4_Text.h"
+#include "language/R4_Text.h"
 #include "language/R4_Language.h"
-#include "shell/R4_Settings.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -12,6 +11,7 @@ namespace {
 struct TLanguageLibrary {
     std::unique_ptr<QLibrary> Library;  ///< empty until a load was tried
     TGetLanguage GetLanguage = nullptr; ///< null when the library or its export is missing
+    int FirstUseLanguage = 2;           ///< what LoadText loads when nothing was loaded
 };
 
 TLanguageLibrary& Loaded() {
@@ -35,6 +35,10 @@ bool LoadLanguageLibrary(int language) {
     return loaded.GetLanguage != nullptr;
 }
 
+void SetTextLanguage(int language) {
+    Loaded().FirstUseLanguage = language;
+}
+
 void UnloadLanguageLibrary() {
     TLanguageLibrary& loaded = Loaded();
     if (loaded.Library && loaded.Library->isLoaded()) {
@@ -47,7 +51,7 @@ void UnloadLanguageLibrary() {
 QString LoadText(int number) {
     TLanguageLibrary& loaded = Loaded();
     if (!loaded.Library) {
-        LoadLanguageLibrary(Settings().Language);
+        LoadLanguageLibrary(loaded.FirstUseLanguage);
     }
     if (!loaded.GetLanguage) {
         return QStringLiteral("???");

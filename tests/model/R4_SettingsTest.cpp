@@ -1,4 +1,4 @@
-#include "shell/R4_Settings.h"
+#include "model/R4_Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -33,10 +33,13 @@ public:
     virtual void ShowMessage(const QString& message) = 0;
 };
 
-/// The service in use: the question windows unless SetDialogService put another in place.
+/// The service in use: the one SetDialogService put in place, else the program's (its
+/// question windows), else one that answers No and writes messages to standard error.
 TDialogService& Dialogs();
-/// Puts a service in place (not owned); nullptr returns to the question windows.
+/// Puts a service in place (not owned); nullptr returns to the program's service.
 void SetDialogService(TDialogService* service);
+/// The program's own service (not owned): the window library installs its question windows.
+void SetProgramDialogService(TDialogService* service);
 
 TAnswer AskYesNo(const QString& message);
 TAnswer AskYesNoCancel(const QString& message);

@@ -12,6 +12,10 @@ QString LanguageLibraryPath(int language);
 /// Language setting; LoadText calls it itself when nothing was loaded yet.
 bool LoadLanguageLibrary(int language);
 
+/// The language that LoadText loads when no library was loaded yet (English until set); the
+/// settings store sets it when it reads the Language setting.
+void SetTextLanguage(int language);
+
 /// Unloads the language library (at the very end of the run). LoadText then loads it anew.
 void UnloadLanguageLibrary();
 

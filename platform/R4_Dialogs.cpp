@@ -1,67 +1,40 @@
-#include "shell/R4_Dialogs.h"
+#include "platform/R4_Dialogs.h"
 
-#include "shell/R4_Text.h"
-#include "shell/TF_YesNoDa.h"
-
-#include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QTextStream>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
-constexpr int TextYes = 2009;
-constexpr int TextNo = 2010;
-
-QWidget* DialogParent() {
-    return QApplication::activeWindow();
-}
-
-TAnswer FromButton(int button) {
-    switch (button) {
-    case QMessageBox::Yes:
-        return TAnswer::Yes;
-    case QMessageBox::No:
-        return TAnswer::No;
-    default:
-        return TAnswer::Cancel;
-    }
-}
-
-/// The question windows of the program.
-class TWindowDialogs : public TDialogService {
+/// Without a window service (r4tool, tests of the core) questions are answered No, three-way
+/// questions Abort, and messages go to the standard error output.
+class TConsoleDialogs : public TDialogService {
 public:
-    TAnswer AskYesNo(const QString& message) override {
-        return FromButton(QMessageBox::question(DialogParent(), Caption(), message,
-                                                QMessageBox::Yes | QMessageBox::No,
-                                                QMessageBox::Yes));
+    TAnswer AskYesNo(const QString& message) override { return Say(message, TAnswer::No); }
+    TAnswer AskYesNoCancel(const QString& message) override { return Say(message, TAnswer::No); }
+    TAnswer AskThreeWay(const QString& message, const std::array<QString, 3>&,
+                        const std::array<bool, 3>&) override {
+        return Say(message, TAnswer::Abort);
     }
-    TAnswer AskYesNoCancel(const QString& message) override {
-        return FromButton(QMessageBox::question(
-            DialogParent(), Caption(), message,
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
+    TCheckedAnswer AskWithCheckBox(const QString& message, const QString&, bool checked) override {
+        return {Say(message, TAnswer::No), checked};
     }
-    TAnswer AskThreeWay(const QString& message, const std::array<QString, 3>& captions,
-                        const std::array<bool, 3>& enabled) override {
-        TF_YesNoDa box(DialogParent());
-        return box.AskThreeWay(message, captions, enabled);
-    }
-    TCheckedAnswer AskWithCheckBox(const QString& message, const QString& checkCaption,
-                                   bool checked) override {
-        TF_YesNoDa box(DialogParent());
-        return box.AskWithCheckBox(message, LoadText(TextYes), LoadText(TextNo), checkCaption,
-                                   checked);
-    }
-    void ShowMessage(const QString& message) override {
-        QMessageBox::information(DialogParent(), Caption(), message);
-    }
+    void ShowMessage(const QString& message) override { Say(message, TAnswer::No); }
 
 private:
-    static QString Caption() { return QStringLiteral("ROVA4"); }
+    static TAnswer Say(const QString& message, TAnswer answer) {
+        std::fputs(qUtf8Printable(message + QLatin1Char('\n')), stderr);
+        return answer;
+    }
 };
 
 TDialogService*& ServiceInUse() {
+    static TDialogService* service = nullptr;
+    return service;
+}
+
+TDialogService*& ProgramService() {
     static TDialogService* service = nullptr;
     return service;
 }
@@ -85,13 +58,20 @@ QString AnswerName(TAnswer answer) {
 TDialogService::~TDialogService() = default;
 
 TDialogService& Dialogs() {
-    static TWindowDialogs windows;
-    TDialogService* service = ServiceInUse();
-    return service ? *service : windows;
+    static TConsoleDialogs console;
+    if (TDialogService* service = ServiceInUse()) {
+        return *service;
+    }
+    TDialogService* program = ProgramService();
+    return program ? *program : console;
 }
 
 void SetDialogService(TDialogService* service) {
     ServiceInUse() = service;
+}
+
+void SetProgramDialogService(TDialogService* service) {
+    ProgramService() = service;
 }
 
 TAnswer AskYesNo(const QString& message) {

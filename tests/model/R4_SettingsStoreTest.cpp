@@ -1,5 +1,6 @@
-#include "shell/R4_Registry.h"
+#include "model/R4_SettingsStore.h"
 #include "platform/R4_Folders.h"
+#include "platform/R4_Registry.h"
 
 #include <QDir>
 #include <QFile>
