@@ -1,5 +1,6 @@
 #include "analysis/TF_FHSync.h"
 
+#include "graphs/TF_TextPrintPreview.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -32,8 +32,6 @@ enum : int {
     TextStart = 9303,
     TextSettings = 9304,
     TextCopy = 48,
-    TextNoPrinter = 541,
-    TextNoPrintingSubsystem = 542,
     TextCancel = 2001,
     TextPrint = 2013,
 };
@@ -213,7 +211,6 @@ void TF_Sync::UpdateStart() {
     const TProject* project = CurrentProject();
     SB_Start->setEnabled(project && project->HasReferenceAndSample() && !Synchronizer.Running());
     SB_Settings->setEnabled(static_cast<bool>(OpenStatisticsSettings));
-    SB_Print->setEnabled(static_cast<bool>(ShowTextPreview));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,15 +428,9 @@ void TF_Sync::SB_CopyClick() {
 
 void TF_Sync::SB_PrintClick() {
     const TProject* project = CurrentProject();
-    if (!project || !ShowTextPreview) {
-        return;
+    if (project) {
+        ShowTextPrintPreview(Synchronizer.PrintLines(*project));
     }
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        ShowMessage(LoadText(TextNoPrinter) + QStringLiteral("\r\n") +
-                    LoadText(TextNoPrintingSubsystem));
-        return;
-    }
-    ShowTextPreview(Synchronizer.PrintLines(*project));
 }
 
 TF_Sync& SyncWindow() {

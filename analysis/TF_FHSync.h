@@ -28,8 +28,6 @@ public:
     std::function<void(TRecord& sample)> SampleMoved;
     /// Opens the settings dialog on its statistics page.
     std::function<void()> OpenStatisticsSettings;
-    /// Shows lines in the text print preview.
-    std::function<void(const QStringList& lines)> ShowTextPreview;
     /// The record list's position control (see TSynchronizer::MoveSample).
     std::function<bool(TProject& project, int endYear)> MoveSample;
 

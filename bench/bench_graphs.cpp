@@ -1,9 +1,12 @@
 // Redrawing the graphs at realistic sizes: the YT graph with 1 000 curves of 300 years and the
 // bar graph with 10 000 records, each into a 1920 x 1080 image; and one step of dragging the
 // sample in that YT graph (the sample moves a year, the statistics panel's comparison and the
-// YT graph follow).
+// YT graph follow); and a print page with a YT element of those 1 000 curves, rendered and
+// written as PDF.
 #include "analysis/R4_Statx.h"
 #include "graphs/R4_BarGraph.h"
+#include "graphs/R4_PageGeometry.h"
+#include "graphs/R4_Print.h"
 #include "graphs/R4_YTGraph.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
@@ -11,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -131,5 +135,36 @@ void SampleDragStep(benchmark::State& state) {
     CloseProject(&project);
 }
 BENCHMARK(SampleDragStep)->Unit(benchmark::kMillisecond);
+
+void PrintPageToPdf(benchmark::State& state) {
+    EnsureApplication();
+    TProject& project = BenchProject(1000, 300);
+    const TSettings settings = BenchSettings();
+    const TPrinterGeometry printer = FilePageGeometry();
+    TPageView view;
+    view.Scale = DefaultPreviewScale(printer);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("page.pdf"));
+    for (auto _ : state) {
+        TPrintPage page;
+        page.push_back(NewElement(TElementKind::YT));
+        TVectorGraph& yt = *page.front();
+        yt.X = 100;
+        yt.Y = -100;
+        yt.StartYear = 1000;
+        yt.Years = 400;
+        yt.PPY = 5;
+        yt.OrdMax = 1200;
+        yt.FontSize = 8;
+        yt.Keycodes = true;
+        RenderElement(yt, project, settings, false);
+        QString error;
+        if (!WritePageFile(file, page, printer, view, error)) {
+            state.SkipWithError("the page was not written");
+        }
+    }
+    CloseProject(&project);
+}
+BENCHMARK(PrintPageToPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace

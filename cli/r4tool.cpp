@@ -8,6 +8,7 @@
 int RunText(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunInfo(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunRender(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunPage(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunCompare(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunScan(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunSync(const QStringList& arguments, QTextStream& out, QTextStream& err);
@@ -28,6 +29,10 @@ const std::vector<TToolCommand>& ToolCommands() {
          "render FILE --graph yt|stacked|bar [--sample SEL --reference SEL] [--years A:B] "
          "[--size WxH] --out OUT.svg|.png|.pdf  draw a graph of a project file",
          RunRender},
+        {"page",
+         "page LAYOUT.r4d PROJECT --out OUT.pdf|.svg|.png [--black-white]  draw a saved page "
+         "layout with the graphs of a project",
+         RunPage},
         {"compare",
          "compare FILE SEL FILE SEL [--exact]  statistics of a sample against a reference "
          "(SEL: keycode or #N, N from 1)",

@@ -1,6 +1,8 @@
 #include "formats/TF_ExportFH.h"
 #include "formats/R4_Files.h"
 #include "formats/R4_ImportDialogs.h"
+#include "graphs/R4_Printer.h"
+#include "graphs/TF_TextPrintPreview.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 
@@ -39,11 +41,10 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
       M_Preview(new QPlainTextEdit) {
     RB_All->setChecked(true);
     CB_Chronos->setChecked(true);
-    // The selection assistant, the key-field editor and the print preview open from here once
-    // they exist; until then their buttons stay disabled.
+    // The selection assistant and the key-field editor open from here once they exist; until
+    // then their buttons stay disabled.
     B_SelectRecords->setEnabled(false);
     B_HeaderFields->setEnabled(false);
-    B_Print->setEnabled(false);
     M_Preview->setReadOnly(true);
     M_Preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     M_Preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -74,6 +75,8 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
           static_cast<QAbstractButton*>(CB_RingInfo)}) {
         connect(button, &QAbstractButton::toggled, this, &TF_ExportFH::RebuildPreview);
     }
+    connect(B_Print, &QPushButton::clicked, this,
+            [this] { ShowTextPrintPreview(M_Preview->toPlainText().split(QLatin1Char('\n'))); });
     connect(B_Save, &QPushButton::clicked, this, &TF_ExportFH::B_SaveClick);
 }
 
@@ -88,6 +91,7 @@ void TF_ExportFH::ApplyTexts() {
     CB_RingInfo->setText(LoadText(TextRingInfo));
     B_HeaderFields->setText(LoadText(TextHeaderFields));
     B_Print->setText(LoadText(TextPrint));
+    B_Print->setEnabled(!NoPrinter());
     B_Save->setText(LoadText(TextSave));
     B_Cancel->setText(LoadText(TextCancel));
 }

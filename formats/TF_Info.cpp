@@ -1,6 +1,7 @@
 #include "formats/TF_Info.h"
 #include "formats/R4_Files.h"
 #include "formats/R4_RecordInfo.h"
+#include "graphs/TF_TextPrintPreview.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 
@@ -30,8 +31,6 @@ TF_Info::TF_Info(QWidget* parent)
     M_Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     M_Text->setMinimumSize(450, 150);
     resize(600, 480);
-    // Printing goes through the text print preview once it exists.
-    B_Print->setEnabled(false);
     B_Print->setToolTip(QStringLiteral("Print "));
     SB_Header->setText(QStringLiteral("Show header"));
     SB_Data->setText(QStringLiteral("Show data"));
@@ -61,6 +60,8 @@ TF_Info::TF_Info(QWidget* parent)
     layout->addWidget(M_Text, 1);
     layout->addWidget(P_Bottom);
     SetTogglesVisible(false);
+    connect(B_Print, &QPushButton::clicked, this,
+            [this] { ShowTextPrintPreview(M_Text->toPlainText().split(QLatin1Char('\n'))); });
     connect(B_Ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

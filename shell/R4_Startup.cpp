@@ -1,5 +1,6 @@
 #include "shell/R4_Startup.h"
 
+#include "graphs/R4_Printer.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
@@ -97,11 +98,6 @@ QString KeepCrashedSafetyCopy(const QString& projectFile) {
     const QString kept = WorkTmpFolder() + QLatin1Char('/') + QFileInfo(projectFile).fileName() +
                          QStringLiteral(" (crashed session ") + stamp + QStringLiteral(").bak");
     return QFile::rename(copy, kept) ? kept : QString();
-}
-
-bool& NoPrinter() {
-    static bool noPrinter = false;
-    return noPrinter;
 }
 
 int RunRova4(int argc, char** argv) {

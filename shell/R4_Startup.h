@@ -12,8 +12,5 @@ QString JoinArguments(const QStringList& arguments);
 /// the new name, empty when there was no copy to keep.
 QString KeepCrashedSafetyCopy(const QString& projectFile);
 
-/// True when the system has no printer (the print command then refuses).
-bool& NoPrinter();
-
 /// The program: checks, splash, windows, message loop, shut-down. Returns the exit code.
 int RunRova4(int argc, char** argv);

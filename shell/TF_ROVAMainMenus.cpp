@@ -2,6 +2,7 @@
 #include "shell/TF_ROVAMain.h"
 
 #include "analysis/TF_FHSync.h"
+#include "graphs/TF_Print.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
@@ -129,8 +130,8 @@ void TF_ROVAMain::CreateFileMenu() {
     M_Export->addAction(AddCommand(QStringLiteral("M_ExportHem"), 52, 20017, nullptr));
     M_Export->addAction(
         AddCommand(QStringLiteral("M_ExportFH"), 38, 20018, [this] { ExportFHCommand(); }));
-    // The print layout window is not built yet.
-    M_File->addAction(AddCommand(QStringLiteral("M_Print"), 47, 20019, nullptr));
+    M_File->addAction(
+        AddCommand(QStringLiteral("M_Print"), 47, 20019, [] { TogglePrintWindow(); }));
     M_File->addSeparator();
     M_File->addAction(AddCommand(QStringLiteral("M_Exit"), 11, 20020, [this] { close(); }));
     connect(M_File, &QMenu::aboutToShow, this, &TF_ROVAMain::UpdateFileMenu);
@@ -256,7 +257,7 @@ void TF_ROVAMain::CreateToolButtons() {
     AddCommand(QStringLiteral("SB_RecordList"), 0, 20042, [this] { ToggleRecordList(); });
     AddCommand(QStringLiteral("SB_Loadproject"), 0, 20001, OpenHandler());
     AddCommand(QStringLiteral("SB_SaveProject"), 0, 20003, SaveHandler());
-    AddCommand(QStringLiteral("SB_Print"), 0, 20019, nullptr);
+    AddCommand(QStringLiteral("SB_Print"), 0, 20019, [] { TogglePrintWindow(); });
     AddCommand(QStringLiteral("SB_Sync"), 0, 20063, [] {
         if (TProject* project = CurrentProject()) {
             SynchronizeCommand(*project);

@@ -1,4 +1,6 @@
 #include "shell/TF_ROVAMain.h"
+#include "graphs/R4_Printer.h"
+#include "graphs/TF_Print.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_ProjectFile.h"
@@ -181,7 +183,7 @@ TEST_F(MainWindowTest, GraphModeButtonCyclesTheGraphWindows) {
 TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayDisabled) {
     CurrentProject()->ActiveGroup = CurrentProject()->Groups.front().get();
     AddRecord(*CurrentProject(), QStringLiteral("A1"))->Selected = true;
-    for (const char* name : {"M_ImportCatras", "M_ExportExcel", "M_Print", "M_Setup", "M_XDate"}) {
+    for (const char* name : {"M_ImportCatras", "M_ExportExcel", "M_Setup", "M_XDate"}) {
         QAction* command = Window->Command(QString::fromLatin1(name));
         ASSERT_NE(command, nullptr) << name;
         EXPECT_FALSE(command->isEnabled()) << name;
@@ -190,6 +192,26 @@ TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayDisabled) {
     EXPECT_TRUE(Window->Command(QStringLiteral("M_NewProject"))->isEnabled());
     EXPECT_EQ(Window->Command(QStringLiteral("M_NewProject"))->text(),
               QStringLiteral("&New Project"));
+}
+
+TEST_F(MainWindowTest, PrintCommandTogglesThePrintWindowOrRefusesWithoutPrinter) {
+    CurrentProject()->ActiveGroup = CurrentProject()->Groups.front().get();
+    AddRecord(*CurrentProject(), QStringLiteral("A1"));
+    QAction* print = Window->Command(QStringLiteral("M_Print"));
+    ASSERT_NE(print, nullptr);
+    TScriptedDialogs dialogs;
+    SetDialogService(&dialogs);
+    NoPrinter() = true;
+    print->trigger();
+    EXPECT_FALSE(PrintWindow().isVisible());
+    ASSERT_EQ(dialogs.Log.size(), 1);
+    EXPECT_TRUE(dialogs.Log.front().startsWith(QStringLiteral("There is no printer")));
+    NoPrinter() = false;
+    print->trigger();
+    EXPECT_TRUE(PrintWindow().isVisible());
+    Window->Command(QStringLiteral("SB_Print"))->trigger();
+    EXPECT_FALSE(PrintWindow().isVisible());
+    SetDialogService(nullptr);
 }
 
 TEST_F(MainWindowTest, RecordListFollowsTheCurrentProject) {
