@@ -803,10 +803,24 @@ void TF_Print::PageSetup() {
     Canvas->update();
 }
 
+namespace {
+
+/// Lives until the process ends, as the other windows made once.
+TF_Print* TheWindow = nullptr;
+
+} // namespace
+
 TF_Print& PrintWindow() {
-    // Lives until the process ends, as the other windows made once.
-    static TF_Print* window = new TF_Print();
-    return *window;
+    if (!TheWindow) {
+        TheWindow = new TF_Print();
+    }
+    return *TheWindow;
+}
+
+void RefreshVisiblePrintWindow() {
+    if (TheWindow && TheWindow->isVisible()) {
+        TheWindow->BB_UpdateClick();
+    }
 }
 
 void TogglePrintWindow() {

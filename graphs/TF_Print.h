@@ -111,6 +111,8 @@ private:
 
 /// The program's print window (made at its first use).
 TF_Print& PrintWindow();
+/// Renders the page's graphs again when the print window is open (the graphs were redrawn).
+void RefreshVisiblePrintWindow();
 /// The main window's Print command: without a printer the no-printer message, else shows or
 /// hides the print window.
 void TogglePrintWindow();

@@ -4,6 +4,7 @@
 #include "analysis/TF_FHSync.h"
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_ExtGraph.h"
+#include "graphs/TF_Print.h"
 #include "graphs/TF_YTGraph.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
@@ -264,6 +265,7 @@ void TF_ROVAMain::RefreshViews() {
     for (QMdiSubWindow* graph : {YTGraph, ExtGraph, BarGraph}) {
         static_cast<TF_GraphWindow*>(graph->widget())->Redraw();
     }
+    RefreshVisiblePrintWindow();
     RefreshStatistics();
     RefreshDatingWindows();
     RefreshTitle();

@@ -3,17 +3,26 @@
 #include "graphs/TF_Print.h"
 #include "graphs/GraphFixtures.h"
 #include "graphs/R4_PageLayout.h"
+#include "graphs/TF_PrintEditors.h"
 #include "platform/R4_Dialogs.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -177,4 +186,88 @@ TEST_F(PrintWindowTest, EveryShowingStartsFromTheLastSavedLayout) {
     EXPECT_EQ(window.Page.size(), 1u);
     EXPECT_EQ(dialogs.Log, QStringList({QStringLiteral("Not a ROVA4 Page layout file!"),
                                         QStringLiteral("Error loading layout file!")}));
+}
+
+namespace {
+
+/// Runs action on the modal editor the window opens next, once it is shown.
+template <typename Editor> void OnNextEditor(std::function<void(Editor&)> action) {
+    QTimer::singleShot(0, [action] {
+        if (auto* editor = qobject_cast<Editor*>(QApplication::activeModalWidget())) {
+            action(*editor);
+        }
+    });
+}
+
+QSpinBox* NumberBox(TF_GraphElementEditor& editor, int TVectorGraph::*field) {
+    for (const auto& number : editor.Numbers) {
+        if (number.Field == field) {
+            return number.Box;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PrintWindowTest, GraphEditorAppliesEachChangeAndOkKeepsTheNewElement) {
+    window.show();
+    std::size_t pageSizeWhileOpen = 0;
+    OnNextEditor<TF_GraphElementEditor>([&](TF_GraphElementEditor& editor) {
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Stacked Graph"));
+        NumberBox(editor, &TVectorGraph::Years)->setValue(100);
+        NumberBox(editor, &TVectorGraph::OrdMax)->setValue(30); // millimetres, stored x 10
+        pageSizeWhileOpen = window.Page.size();
+        editor.B_Ok->click();
+    });
+    window.AddElement(TElementKind::Ext);
+    EXPECT_EQ(pageSizeWhileOpen, 0u); // appended only after "&Ok"
+    ASSERT_EQ(window.Page.size(), 1u);
+    const TVectorGraph& element = *window.Page.front();
+    EXPECT_EQ(element.Name, QStringLiteral("Stacked Graph"));
+    EXPECT_EQ(element.Years, 100);
+    EXPECT_EQ(element.OrdMax, 300);
+    EXPECT_EQ(element.Height, 300);
+    EXPECT_EQ(window.Selected, window.Page.front().get());
+    EXPECT_EQ(window.L_Saved->text(), QStringLiteral("Unsaved"));
+
+    // The close box discards a new element; the page is still marked unsaved.
+    window.SaveLayoutFile(folder.filePath(QStringLiteral("one.r4d")));
+    OnNextEditor<TF_GraphElementEditor>([](TF_GraphElementEditor& editor) { editor.reject(); });
+    window.AddElement(TElementKind::Skel);
+    EXPECT_EQ(window.Page.size(), 1u);
+    EXPECT_EQ(window.L_Saved->text(), QStringLiteral("Unsaved"));
+}
+
+TEST_F(PrintWindowTest, TextEditorTakesTheStatisticsOnDemand) {
+    window.show();
+    OnNextEditor<TF_TextElementEditor>([](TF_TextElementEditor& editor) {
+        EXPECT_FALSE(editor.B_Ok->isEnabled()); // no text yet
+        editor.SB_Statistic->click();
+        EXPECT_TRUE(editor.M_Text->isReadOnly());
+        const QStringList lines = editor.M_Text->toPlainText().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("TBP ")));
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("  THO ")));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Overlap ")));
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("  DI ")));
+        editor.B_Ok->click();
+    });
+    window.AddElement(TElementKind::Text);
+    ASSERT_EQ(window.Page.size(), 1u);
+    const auto& text = dynamic_cast<const TTextGraph&>(*window.Page.front());
+    EXPECT_TRUE(text.Statistic);
+    EXPECT_EQ(text.Lines.size(), 2);
+    EXPECT_EQ(text.FontName, QStringLiteral("Arial"));
+}
+
+TEST_F(PrintWindowTest, CopiedPageIsSvgAndPngOnTheClipboard) {
+    window.show();
+    AddTestElement();
+    window.CopyVectorGraph();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->data(QStringLiteral("image/svg+xml")).startsWith("<?xml"));
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    EXPECT_EQ(image.size(), QSize(2870, 2000));
 }

@@ -209,6 +209,15 @@ TEST_F(MainWindowTest, PrintCommandTogglesThePrintWindowOrRefusesWithoutPrinter)
     NoPrinter() = false;
     print->trigger();
     EXPECT_TRUE(PrintWindow().isVisible());
+    // While it is open, the graphs' redraw renders its graph elements again.
+    PrintWindow().AddYTGraphElement(100, -100, QStringLiteral("Test"), -10, 200, 20, 50, true, true,
+                                    true, false, true, true, true);
+    const auto& element = dynamic_cast<const TPictureGraph&>(*PrintWindow().Page.front());
+    const QByteArray before = element.Picture;
+    CurrentProject()->Records.front()->Keycode = QStringLiteral("RENAMED");
+    Window->Refresh();
+    EXPECT_NE(element.Picture, before);
+    PrintWindow().Saved = true;
     Window->Command(QStringLiteral("SB_Print"))->trigger();
     EXPECT_FALSE(PrintWindow().isVisible());
     SetDialogService(nullptr);
