@@ -9,6 +9,7 @@
 #include "model/R4_Settings.h"
 #include "platform/R4_Dialogs.h"
 #include "shell/R4_CompanionLink.h"
+#include "shell/R4_ToolIcons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -112,6 +113,16 @@ QString Millimetres(int pageUnits) {
 
 int RoundToInt(double value) {
     return static_cast<int>(std::nearbyint(value));
+}
+
+/// The object list's picture of an element's kind.
+QIcon KindIcon(TElementKind kind) {
+    static const std::pair<const char*, ToolIconKind> icons[] = {
+        {"YT", ToolIconKind::Graph},     {"Bar", ToolIconKind::Graph}, {"Stk", ToolIconKind::Graph},
+        {"Skl", ToolIconKind::Graph},    {"Den", ToolIconKind::Graph}, {"T", ToolIconKind::Tools},
+        {"Pic", ToolIconKind::Clipboard}};
+    const auto& [label, iconKind] = icons[static_cast<std::size_t>(kind)];
+    return ToolIcon(QString::fromLatin1(label), iconKind);
 }
 
 } // namespace
@@ -580,8 +591,7 @@ void TF_Print::RebuildObjectList() {
         if (const auto* bitmap = dynamic_cast<const TBMPVectorGraph*>(element.get())) {
             name = QFileInfo(bitmap->Filename).fileName();
         }
-        auto* item = new QListWidgetItem(name, TV_Objects);
-        item->setData(Qt::UserRole, static_cast<int>(element->Kind()));
+        auto* item = new QListWidgetItem(KindIcon(element->Kind()), name, TV_Objects);
         if (element.get() == Selected) {
             TV_Objects->setCurrentItem(item);
         }

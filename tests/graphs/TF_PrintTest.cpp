@@ -99,6 +99,7 @@ TEST_F(PrintWindowTest, AddedElementIsSelectedAndMovedWithTheMouse) {
     EXPECT_EQ(window.L_Saved->text(), QStringLiteral("Unsaved"));
     ASSERT_EQ(window.TV_Objects->count(), 1);
     EXPECT_EQ(window.TV_Objects->item(0)->text(), QStringLiteral("Test"));
+    EXPECT_FALSE(window.TV_Objects->item(0)->icon().isNull()); // the kind's picture
     EXPECT_EQ(window.E_X->text(), QLocale().toString(10.0, 'f', 1));
     EXPECT_EQ(window.E_Y->text(), QLocale().toString(10.0, 'f', 1));
     EXPECT_TRUE(window.M_PrintPage->isEnabled());
