@@ -1,15 +1,20 @@
-set(ROVA_TEST_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=0")
+# Leaks are reported; what Qt and fontconfig keep until the process ends is suppressed
+# (tests/support/lsan.supp), so every report left is a leak of ours.
+set(ROVA_TEST_ASAN_OPTIONS
+    "ASAN_OPTIONS=detect_leaks=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0")
 
-# rova_add_test(NAME source...): one GoogleTest program, registered with CTest. Tests run
-# on the offscreen platform with HOME and XDG_CONFIG_HOME in a private temporary folder, so
-# they never touch a real user's documents or settings. ROVA_SHARED_DATA points at the real
-# files of other programs (../shared/data beside the project).
+# rova_add_test(NAME source...): one GoogleTest program of core tests, linked with rova_core
+# only, registered with CTest. Tests run on the offscreen platform with HOME and
+# XDG_CONFIG_HOME in a private temporary folder, so they never touch a real user's documents
+# or settings. ROVA_SHARED_DATA points at the real files of other programs (../shared/data
+# beside the project).
 function(rova_add_test name)
     add_executable(${name} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_options(${name} PRIVATE
         -include ${CMAKE_SOURCE_DIR}/tests/support/TestPrinters.h)
-    target_link_libraries(${name} PRIVATE rova_ui GTest::gtest GTest::gmock)
+    target_link_libraries(${name} PRIVATE rova_core GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE
         ROVA_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/data"
         ROVA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
@@ -18,6 +23,14 @@ function(rova_add_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ROVA_TEST_ASAN_OPTIONS}"
         TIMEOUT 900)
+endfunction()
+
+# rova_add_window_test(NAME source...): a test program of windows and dialogs, as
+# rova_add_test but linked with rova_ui and run inside a QApplication.
+function(rova_add_window_test name)
+    rova_add_test(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE rova_ui)
+    target_compile_definitions(${name} PRIVATE ROVA_TEST_WINDOWS)
 endfunction()
 
 # rova_check_test_sources(DIR): fails the configuration when a C++ source below DIR belongs

@@ -1,12 +1,20 @@
-// Runs every test program inside a QApplication on the offscreen platform, with HOME and the
-// config folder pointed at a private temporary folder so that tests never read or write a real
-// user's documents, settings or safety copies.
+// Runs every test program on the offscreen platform, with HOME and the config folder pointed
+// at a private temporary folder so that tests never read or write a real user's documents,
+// settings or safety copies. Window tests (ROVA_TEST_WINDOWS) run inside a QApplication; core
+// tests link no widgets and get a QGuiApplication, because the graph renderers draw text.
 #include "support/ChildProcess.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef ROVA_TEST_WINDOWS
+#include <QApplication>
+using TTestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TTestApplication = QGuiApplication;
+#endif
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
@@ -23,7 +31,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     if (const int status = RunRequestedChild(); status >= 0) {
         return status;
     }
