@@ -39,7 +39,6 @@ public:
                            Home.path() + QStringLiteral("/.local/share"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Home.path() + QStringLiteral("/run"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         environment.insert(QStringLiteral("ROVA4_DIALOG_LOG"), LogFile());
         environment.insert(QStringLiteral("ROVA4_DIALOG_ANSWERS"), answers);
         return environment;
