@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int MaxDegree = 6;
+constexpr int TextAppliedFilter = 30279;
+constexpr int TextFilterRefused = 30280;
 
 double Mean(const std::vector<double>& x) {
     return x.empty() ? 0 : std::accumulate(x.begin(), x.end(), 0.0) / static_cast<double>(x.size());
@@ -400,6 +402,17 @@ bool ReapplyFilter(TRecord& record) {
     return false;
 }
 
+bool UsesS1(qint32 identifier) {
+    return identifier == FilterShiftMean ||
+           (identifier >= FilterMean3 && identifier <= FilterDivide &&
+            identifier != FilterInversion);
+}
+
+bool DrawsRegression(qint32 identifier) {
+    return identifier == FilterLinear || identifier == FilterExponential ||
+           identifier == FilterPolynomial || identifier == FilterSpline;
+}
+
 bool ApplyChosenFilter(TRecord& record, const TFilterParameters& filter, bool permanently) {
     if (!ApplyFilter(record, filter)) {
         return false;
@@ -407,7 +420,7 @@ bool ApplyChosenFilter(TRecord& record, const TFilterParameters& filter, bool pe
     const qint32 id = filter.Identifier;
     TFilterSetting& setting = record.FilterSetting;
     setting.FilterIndex = id >= FilterShiftMean && id <= FilterDivide ? id : -1;
-    if (id == FilterShiftMean || (id >= FilterMean3 && id <= FilterDivide)) {
+    if (UsesS1(id)) {
         setting.FilterS1 = filter.S1;
     }
     if (id == FilterPolynomial || id == FilterWeighted || id == FilterSpline) {
@@ -425,12 +438,11 @@ bool ApplyChosenFilter(TRecord& record, const TFilterParameters& filter, bool pe
 }
 
 QString FilterRefusedText(const QStringList& keycodes) {
-    return QStringLiteral("The index function was not applied to these records: a value "
-                          "would fall outside 0 .. 100000.\r\n") +
+    return LoadText(TextFilterRefused) + QStringLiteral("\r\n") +
            keycodes.join(QStringLiteral("\r\n"));
 }
 
 QString FilterText(const TRecord& record) {
-    return QStringLiteral("Applied index function:\r\n") + QString(31, QLatin1Char('-')) +
+    return LoadText(TextAppliedFilter) + QStringLiteral("\r\n") + QString(31, QLatin1Char('-')) +
            QStringLiteral("\r\n") + FilterName(record.FilterSetting.FilterIndex);
 }

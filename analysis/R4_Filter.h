@@ -86,6 +86,11 @@ bool ApplyFilter(TRecord& record, const TFilterParameters& filter);
 /// A refused filter leaves the values as they were, switches Filter off and tells the user.
 bool ReapplyFilter(TRecord& record);
 
+/// The filters that take S1 and store it with the record: 1, 3, 4, 5 and 7 .. 15.
+bool UsesS1(qint32 identifier);
+/// The filters whose preview draws their fitted curve: 7, 8, 9 and 11.
+bool DrawsRegression(qint32 identifier);
+
 /// The dialog's "Apply" on one record: applies the filter and stores it with the record
 /// (Filter on unless permanently; identifier 0 leaves the record unfiltered). Returns false
 /// and leaves the record unchanged when the filter is refused.

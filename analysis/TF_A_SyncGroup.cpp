@@ -6,6 +6,7 @@
 #include "model/R4_Objects.h"
 #include "model/R4_SettingsStore.h"
 #include "platform/R4_Dialogs.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,6 +69,7 @@ QString RecordEntry(const TRecord& record) {
 } // namespace
 
 TF_A_SyncGroup::TF_A_SyncGroup(QWidget* parent) : QDialog(parent) {
+    SetHelpContext(*this, 45);
     setObjectName(QStringLiteral("TF_A_SyncGroup"));
     setModal(true);
     Pages = new QStackedWidget(this);

@@ -1,10 +1,12 @@
 #include "analysis/TF_CheckGMV.h"
 
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHashFunctions>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -13,6 +15,11 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int TextKeycode = 200;
+constexpr int TextAuto = 7013;
+constexpr int TextRefresh = 30254;
+constexpr int TextMeanTBP = 30255;
 
 enum TColumn { ColumnFace, ColumnKeycode, ColumnTBP, ColumnTHO, ColumnGleichlauf };
 
@@ -51,18 +58,18 @@ QIcon FaceIcon(int face) {
 
 TF_CheckGMV::TF_CheckGMV(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), VST(new QTreeWidget(this)),
-      M_Summary(new QPlainTextEdit(this)), CB_Auto(new QCheckBox(QStringLiteral("Auto"), this)) {
+      M_Summary(new QPlainTextEdit(this)), CB_Auto(new QCheckBox(LoadText(TextAuto), this)) {
     for (int face = 0; face < 4; ++face) {
         Faces[face] = FaceIcon(face);
     }
     VST->setRootIsDecorated(false);
-    VST->setHeaderLabels({QString(), QStringLiteral("Keycode"), QStringLiteral("TBP"),
+    VST->setHeaderLabels({QString(), LoadText(TextKeycode), QStringLiteral("TBP"),
                           QStringLiteral("THO"), QStringLiteral("GL")});
     VST->header()->setSectionResizeMode(ColumnFace, QHeaderView::ResizeToContents);
     M_Summary->setReadOnly(true);
     M_Summary->setMaximumHeight(2 * M_Summary->fontMetrics().lineSpacing() + 12);
     CB_Auto->setChecked(Settings().GMVAuto);
-    auto* refresh = new QPushButton(QStringLiteral("&Refresh"), this);
+    auto* refresh = new QPushButton(LoadText(TextRefresh), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(refresh);
     buttons->addWidget(CB_Auto);
@@ -97,9 +104,29 @@ void TF_CheckGMV::closeEvent(QCloseEvent* event) {
 }
 
 void TF_CheckGMV::RefreshIfAuto() {
-    if (isVisible() && CB_Auto->isChecked()) {
+    if (isVisible() && CB_Auto->isChecked() && ReportInputs() != ReportedInputs) {
         B_RefreshClick();
     }
+}
+
+size_t TF_CheckGMV::ReportInputs() const {
+    const TProject* project = CurrentProject();
+    const TGroup* group = project ? project->ActiveGroup : nullptr;
+    if (!group) {
+        return qHashMulti(0, project);
+    }
+    const TRecord& mean = *group->MeanValue;
+    size_t digest = qHashMulti(0, project, group, group->Name, group->HasMeanValue, mean.Offset);
+    digest = qHashRange(mean.Values.items().begin(), mean.Values.items().end(), digest);
+    // A member's values reach the report through the mean value; the rest of it directly.
+    for (const auto& record : project->Records) {
+        if (record->Owner == group && record->Checked) {
+            digest = qHashMulti(digest, record.get(), record->Keycode, record->Offset,
+                                record->Length(), record->UseValidRingsOnly, record->FirstValidRing,
+                                record->LastValidRing);
+        }
+    }
+    return digest;
 }
 
 void TF_CheckGMV::B_RefreshClick() {
@@ -107,6 +134,7 @@ void TF_CheckGMV::B_RefreshClick() {
     TGroup* group = project ? project->ActiveGroup : nullptr;
     VST->clear();
     Results.clear();
+    ReportedInputs = ReportInputs();
     if (!group) {
         return;
     }
@@ -135,7 +163,7 @@ void TF_CheckGMV::AddSummaryLine(const TGroupMeanCheck& check) {
     while (lines.size() > 1) {
         lines.removeFirst();
     }
-    lines << QStringLiteral("Mean TBP: ") + FormatStat(check.MeanTBP) + QStringLiteral(" THO: ") +
+    lines << LoadText(TextMeanTBP) + FormatStat(check.MeanTBP) + QStringLiteral(" THO: ") +
                  FormatStat(check.MeanTHO) + QStringLiteral(" GL: ") +
                  FormatStat(check.MeanGleichlauf);
     M_Summary->setPlainText(lines.join(QLatin1Char('\n')));

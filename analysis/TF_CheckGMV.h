@@ -19,8 +19,8 @@ public:
 
     /// Builds the report on the current project's active group.
     void B_RefreshClick();
-    /// Builds the report again when the window is shown and "Auto" is checked (after the
-    /// mean values changed).
+    /// Builds the report again when the window is shown, "Auto" is checked and what the report
+    /// is built from changed since the last report (the main window asks at every refresh).
     void RefreshIfAuto();
     /// The lines of the text field.
     QString SummaryText() const;
@@ -46,10 +46,15 @@ private:
     void ShowCheck(const TGroupMeanCheck& check);
     void AddSummaryLine(const TGroupMeanCheck& check);
     void VSTClick(QTreeWidgetItem* item);
+    /// A digest of what the report reads: the project, the active group, its mean value and
+    /// the keycodes and places of its checked records.
+    size_t ReportInputs() const;
 
     QTreeWidget* VST;
     QPlainTextEdit* M_Summary;
     QCheckBox* CB_Auto;
     std::vector<TRecordResult> Results;
+    /// ReportInputs of the report shown.
+    size_t ReportedInputs = 0;
     QIcon Faces[4];
 };

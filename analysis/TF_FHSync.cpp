@@ -6,6 +6,7 @@
 #include "model/R4_RecordOps.h"
 #include "model/R4_Settings.h"
 #include "platform/R4_Dialogs.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +61,7 @@ void ApplyToolText(QAction* action) {
 } // namespace
 
 TF_Sync::TF_Sync(QWidget* parent) : QDialog(parent) {
+    SetHelpContext(*this, 39);
     setObjectName(QStringLiteral("TF_Sync"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -2,6 +2,7 @@
 
 #include "analysis/R4_Means.h"
 #include "analysis/TF_WeightEditor.h"
+#include "language/R4_Text.h"
 #include "model/R4_Settings.h"
 #include "platform/R4_Dialogs.h"
 
@@ -35,6 +36,37 @@
 
 namespace {
 
+// Texts by number.
+constexpr int TextOk = 2000;
+constexpr int TextCancel = 2001;
+constexpr int TextApply = 2020;
+constexpr int TextFixedOwner = 518;
+constexpr int TextUnlockFirst = 514;
+constexpr int TextContinue = 1107;
+constexpr int TextCopy = 3637;
+constexpr int TextRecords = 3801;
+constexpr int TextMeanValue = 5092;
+constexpr int TextData = 7006;
+constexpr int TextAuto = 7013;
+constexpr int TextCaption = 30256;
+constexpr int TextPermanently = 30257;
+constexpr int TextPermanentWarning = 30258; // and the next line 30259
+constexpr int TextRegression = 30260;
+constexpr int TextIndexedValue = 30261;
+constexpr int TextNewMean = 30262;
+constexpr int TextDegree = 30263;
+constexpr int TextSetMAs = 30264;
+constexpr int TextDeviation = 30265;
+constexpr int TextWeights = 30266;
+constexpr int TextLegend = 30267;
+constexpr int TextNoRecordSelected = 30268;
+constexpr int TextNotIdentical = 30269;
+constexpr int TextResetFirst = 30270;
+constexpr int TextStatisticsFor = 30271;
+constexpr int TextDataPoints = 30272;
+constexpr int TextIndexation = 30273;
+constexpr int TextFigureMean = 30274; // then StDev, Min val, Max val
+
 constexpr int HistogramClasses = 20;
 constexpr int AxisMargin = 10; // years shown before the first and after the last ring
 constexpr int AxisStep = 10;   // years per step of the scroll bar
@@ -48,7 +80,7 @@ struct TParameterFields {
 };
 
 TParameterFields FieldsOf(qint32 identifier) {
-    const QString newMean = QStringLiteral("New Mean value");
+    const QString newMean = LoadText(TextNewMean);
     const QString factor = QStringLiteral("a");
     switch (identifier) {
     case FilterShiftMean:
@@ -59,7 +91,7 @@ TParameterFields FieldsOf(qint32 identifier) {
     case FilterExponential:
         return {newMean, {}, false, false};
     case FilterPolynomial:
-        return {newMean, QStringLiteral("Degree"), false, false};
+        return {newMean, LoadText(TextDegree), false, false};
     case FilterWeighted:
         return {newMean, {}, false, true};
     case FilterSpline:
@@ -145,10 +177,9 @@ QString Number(double value) {
 
 QStringList FigureLines(const std::vector<double>& values) {
     const TSeriesFigures f = FiguresOf(values);
-    return {QStringLiteral("Mean      ") + Number(f.Mean),
-            QStringLiteral("StDev     ") + Number(f.StdDev),
-            QStringLiteral("Min val   ") + Number(f.Min),
-            QStringLiteral("Max val   ") + Number(f.Max)};
+    return {
+        LoadText(TextFigureMean) + Number(f.Mean), LoadText(TextFigureMean + 1) + Number(f.StdDev),
+        LoadText(TextFigureMean + 2) + Number(f.Min), LoadText(TextFigureMean + 3) + Number(f.Max)};
 }
 
 /// The counts of the classes 0 .. 20 of width round(largest value / 20); a value v falls
@@ -207,7 +238,7 @@ QPixmap Illustration(qint32 identifier) {
 } // namespace
 
 TF_Filter::TF_Filter(QWidget* parent) : QDialog(parent), WeightEditor(new TF_WeightEditor(this)) {
-    setWindowTitle(QStringLiteral("Apply index function"));
+    setWindowTitle(LoadText(TextCaption));
     BuildControls();
     const TSettings& settings = Settings();
     setGeometry(settings.IndexWindowX1, settings.IndexWindowY1, settings.IndexWindowX2,
@@ -223,11 +254,12 @@ void TF_Filter::BuildControls() {
     }
     CB_Records = new QComboBox(this);
     L_Illustration = new QLabel(this);
-    CB_Permanent = new QCheckBox(QStringLiteral("Apply permanently"), this);
-    L_PermanentWarning =
-        new QLabel(QStringLiteral("If you select this option,\nchanges cannot be undone."), this);
+    CB_Permanent = new QCheckBox(LoadText(TextPermanently), this);
+    L_PermanentWarning = new QLabel(LoadText(TextPermanentWarning) + QLatin1Char('\n') +
+                                        LoadText(TextPermanentWarning + 1),
+                                    this);
     L_PermanentWarning->setVisible(false);
-    CB_Auto = new QCheckBox(QStringLiteral("Auto"), this);
+    CB_Auto = new QCheckBox(LoadText(TextAuto), this);
     CB_Auto->setChecked(Settings().IndexWindowApplyAutomatic);
     M_Statistics = new QPlainTextEdit(this);
     M_Statistics->setReadOnly(true);
@@ -235,11 +267,11 @@ void TF_Filter::BuildControls() {
 
     ChartCurves = new QChart;
     SeriesData = new QLineSeries(ChartCurves);
-    SeriesData->setName(QStringLiteral("Data"));
+    SeriesData->setName(LoadText(TextData));
     SeriesRegression = new QLineSeries(ChartCurves);
-    SeriesRegression->setName(QStringLiteral("Regression"));
+    SeriesRegression->setName(LoadText(TextRegression));
     SeriesIndexed = new QLineSeries(ChartCurves);
-    SeriesIndexed->setName(QStringLiteral("Indexed Value"));
+    SeriesIndexed->setName(LoadText(TextIndexedValue));
     AxisYears = new QValueAxis(ChartCurves);
     AxisYears->setLabelFormat(QStringLiteral("%d"));
     AxisValues = new QValueAxis(ChartCurves);
@@ -279,9 +311,9 @@ void TF_Filter::BuildControls() {
     right->addWidget(M_Statistics);
     right->setSizes({Settings().IndexWindowChartWidth, 150, Settings().IndexWindowStatHeight});
 
-    auto* apply = new QPushButton(QStringLiteral("&Apply"), this);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* apply = new QPushButton(LoadText(TextApply), this);
+    auto* ok = new QPushButton(LoadText(TextOk), this);
+    auto* cancel = new QPushButton(LoadText(TextCancel), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CB_Auto);
     buttons->addStretch();
@@ -290,7 +322,7 @@ void TF_Filter::BuildControls() {
     buttons->addWidget(cancel);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Records"), this));
+    left->addWidget(new QLabel(LoadText(TextRecords), this));
     left->addWidget(CB_Records);
     left->addWidget(CB_Filter);
     left->addWidget(BuildParameterPane());
@@ -331,14 +363,14 @@ QWidget* TF_Filter::BuildParameterPane() {
     E_S1->setDecimals(3);
     L_S2 = new QLabel(pane);
     E_S2 = new QDoubleSpinBox(pane);
-    L_B1 = new QLabel(QStringLiteral("Set m as "), pane);
-    RB_Mean = new QRadioButton(QStringLiteral("Mean value"), pane);
-    RB_Deviation = new QRadioButton(QStringLiteral("Deviation"), pane);
+    L_B1 = new QLabel(LoadText(TextSetMAs), pane);
+    RB_Mean = new QRadioButton(LoadText(TextMeanValue), pane);
+    RB_Deviation = new QRadioButton(LoadText(TextDeviation), pane);
     BG_B1 = new QButtonGroup(pane);
     BG_B1->addButton(RB_Mean, 1);
     BG_B1->addButton(RB_Deviation, 0);
     E_Weights = new QLineEdit(pane);
-    B_Weights = new QPushButton(QStringLiteral("&Weights"), pane);
+    B_Weights = new QPushButton(LoadText(TextWeights), pane);
     form->addWidget(L_S1, 0, 0);
     form->addWidget(E_S1, 0, 1);
     form->addWidget(L_S2, 1, 0);
@@ -363,10 +395,10 @@ QChartView* TF_Filter::BuildChartView(QChart* chart) {
 
 void TF_Filter::ShowChartMenu(QChartView* view, const QPoint& position, bool withLegend) {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("Copy"), this,
+    menu.addAction(LoadText(TextCopy), this,
                    [view] { QGuiApplication::clipboard()->setPixmap(view->grab()); });
     if (withLegend) {
-        QAction* legend = menu.addAction(QStringLiteral("Legend"));
+        QAction* legend = menu.addAction(LoadText(TextLegend));
         legend->setCheckable(true);
         legend->setChecked(ChartCurves->legend()->isVisible());
         connect(legend, &QAction::toggled, this, [this](bool on) {
@@ -385,11 +417,10 @@ QString TF_Filter::RefusalText(const TProject& project) {
         }
         anySelected = true;
         if (record->Owner && record->Owner->Fixed) {
-            return QStringLiteral("Some of the selected records are owned by locked groups!\r\n"
-                                  "To change this group unlock it first.");
+            return LoadText(TextFixedOwner) + QStringLiteral("\r\n") + LoadText(TextUnlockFirst);
         }
     }
-    return anySelected ? QString() : QStringLiteral("No record is selected.");
+    return anySelected ? QString() : LoadText(TextNoRecordSelected);
 }
 
 bool TF_Filter::Execute(TProject& project) {
@@ -447,8 +478,8 @@ bool TF_Filter::AskResetOfDifferentFilters() {
         return true;
     }
     const TAnswer answer =
-        AskYesNo(QStringLiteral("The selected records are not identically transformed.\n"
-                                "Before continuing all transformations must be reset.\nContinue?"));
+        AskYesNo(LoadText(TextNotIdentical) + QLatin1Char('\n') + LoadText(TextResetFirst) +
+                 QLatin1Char('\n') + LoadText(TextContinue));
     if (answer != TAnswer::Yes) {
         return false;
     }
@@ -537,8 +568,8 @@ void TF_Filter::Preview() {
     const TFilterResult result = ComputeFilter(record->RawValues.items(), Parameters());
     ShowCurves(*record, result);
     ShowStatistics(*record, result);
-    ShowHistogram(ChartRawHistogram, record->RawValues.items(), QStringLiteral("Data"));
-    ShowHistogram(ChartIndexedHistogram, result.Values, QStringLiteral("Indexed Value"));
+    ShowHistogram(ChartRawHistogram, record->RawValues.items(), LoadText(TextData));
+    ShowHistogram(ChartIndexedHistogram, result.Values, LoadText(TextIndexedValue));
     if (CB_Auto->isChecked()) {
         ApplyToRecords(false);
     }
@@ -554,11 +585,12 @@ void TF_Filter::ShowCurves(const TRecord& record, const TFilterResult& result) {
         series->replace(points);
     };
     const std::vector<double>& raw = record.RawValues.items();
-    const bool filtered = Parameters().Identifier != FilterNone;
+    const qint32 identifier = Parameters().Identifier;
+    const bool filtered = identifier != FilterNone;
     fill(SeriesData, raw);
-    fill(SeriesRegression, result.Curve);
+    fill(SeriesRegression, DrawsRegression(identifier) ? result.Curve : std::vector<double>());
     fill(SeriesIndexed, filtered ? result.Values : std::vector<double>());
-    ChartCurves->setTitle(record.Keycode + QLatin1Char(' ') + FilterName(Parameters().Identifier));
+    ChartCurves->setTitle(record.Keycode + QLatin1Char(' ') + FilterName(identifier));
     AxisFirstYear = record.Offset - AxisMargin;
     AxisLastYear = record.Offset + record.Length() + AxisMargin;
     MoveAxis();
@@ -583,12 +615,12 @@ void TF_Filter::MoveAxis() {
 void TF_Filter::ShowStatistics(const TRecord& record, const TFilterResult& result) {
     QStringList lines;
     const std::vector<double>& raw = record.RawValues.items();
-    lines << QStringLiteral("Statistics for record ") + record.Keycode
-          << QString::number(raw.size()) + QStringLiteral(" data points") << QString();
+    lines << LoadText(TextStatisticsFor) + record.Keycode
+          << QString::number(raw.size()) + LoadText(TextDataPoints) << QString();
     lines << FigureLines(raw);
     const qint32 identifier = Parameters().Identifier;
     if (identifier != FilterNone) {
-        lines << QString() << QStringLiteral("Indexation ") + FilterName(identifier) << QString();
+        lines << QString() << LoadText(TextIndexation) + FilterName(identifier) << QString();
         lines << FigureLines(result.Values);
         if (!result.InRange) {
             lines << QString() << FilterRefusedText({record.Keycode}).split(QStringLiteral("\r\n"));

@@ -1,26 +1,40 @@
 #include "analysis/TF_WeightEditor.h"
 
 #include "analysis/R4_Filter.h"
+#include "language/R4_Text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int TextOk = 2000;
+constexpr int TextCancel = 2001;
+constexpr int TextValue = 3302;
+constexpr int TextWeights = 30266;
+constexpr int TextDepth = 30278;
+
+} // namespace
 
 TF_WeightEditor::TF_WeightEditor(QWidget* parent)
     : QDialog(parent), E_Depth(new QSpinBox(this)), E_Value(new QLineEdit(this)),
       LB_Weights(new QListWidget(this)) {
-    setWindowTitle(QStringLiteral("Weights"));
+    setWindowTitle(LoadText(TextWeights));
     E_Depth->setRange(3, 9);
     E_Depth->setSingleStep(2);
     E_Value->setValidator(new QIntValidator(-100000, 100000, E_Value));
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Depth"), E_Depth);
-    fields->addRow(QStringLiteral("Value"), E_Value);
+    fields->addRow(LoadText(TextDepth), E_Depth);
+    fields->addRow(LoadText(TextValue), E_Value);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(LoadText(TextOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(LoadText(TextCancel));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(LB_Weights);

@@ -87,13 +87,22 @@ TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecor
                                 QStringLiteral("neither a Heidelberg nor a Tucson file"));
 }
 
+namespace {
+
+constexpr int HeidelbergClipboard = 1;
+constexpr int TucsonClipboard = 3;
+
+} // namespace
+
+bool ClipboardFormatWritable(int clipboardFormat) {
+    return clipboardFormat == HeidelbergClipboard || clipboardFormat == TucsonClipboard;
+}
+
 QStringList ClipboardExportLines(const TProject& project, int clipboardFormat) {
-    constexpr int HeidelbergFormat = 1;
-    constexpr int TucsonFormat = 3;
     switch (clipboardFormat) {
-    case HeidelbergFormat:
+    case HeidelbergClipboard:
         return HeidelbergExportLines(project, false, true, false);
-    case TucsonFormat:
+    case TucsonClipboard:
         return TucsonExportLines(project, false, false, QString(), 1, nullptr);
     default:
         return {};

@@ -191,6 +191,8 @@ TRecordFileKind DetectRecordFile(const QStringList& lines);
 /// information, as the export dialog starts), 3 Tucson ring-width lines under the keycodes;
 /// no lines for a format without a writer here.
 QStringList ClipboardExportLines(const TProject& project, int clipboardFormat);
+/// True for the clipboard formats that ClipboardExportLines writes (1 and 3).
+bool ClipboardFormatWritable(int clipboardFormat);
 
 /// Reads every record of a Heidelberg or Tucson file, whichever it is (header lines of
 /// ring-width files found by their content). Code 1 when the file cannot be read, 2 when it is

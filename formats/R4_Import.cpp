@@ -11,6 +11,7 @@ constexpr int TextGroupFixed = 513;
 constexpr int TextUnlockFirst = 514;
 constexpr int TextGroupLocked = 543;
 constexpr int TextUnlockToApply = 544;
+constexpr int TextNoActiveGroup = 30253;
 
 } // namespace
 
@@ -34,7 +35,7 @@ QString ImportRefusalText(TImportRefusal refusal) {
     case TImportRefusal::GroupLocked:
         return LoadText(TextGroupLocked) + QLatin1String("\r\n") + LoadText(TextUnlockToApply);
     case TImportRefusal::NoActiveGroup:
-        return QStringLiteral("The project has no active group.");
+        return LoadText(TextNoActiveGroup);
     case TImportRefusal::None:
         break;
     }

@@ -5,6 +5,7 @@
 #include "graphs/TF_TextPrintPreview.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +40,7 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
       CB_Chronos(new QCheckBox), CB_RingInfo(new QCheckBox), B_HeaderFields(new QPushButton),
       B_Print(new QPushButton), B_Save(new QPushButton), B_Cancel(new QPushButton),
       M_Preview(new QPlainTextEdit) {
+    SetHelpContext(*this, 30);
     RB_All->setChecked(true);
     CB_Chronos->setChecked(true);
     // The selection assistant and the key-field editor open from here once they exist; until

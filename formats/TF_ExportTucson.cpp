@@ -3,6 +3,7 @@
 #include "formats/R4_ImportDialogs.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QApplication>
 #include <QDoubleValidator>
@@ -43,6 +44,7 @@ TF_ExportTucson::TF_ExportTucson(QWidget* parent)
       E_Abbreviation(new QLineEdit), L_StartWith(new QLabel),
       E_StartWith(new QLineEdit(QStringLiteral("1"))), M_Text(new QPlainTextEdit),
       L_Notes(new QLabel), B_Save(new QPushButton), B_Cancel(new QPushButton) {
+    SetHelpContext(*this, 32);
     RB_All->setChecked(true);
     RB_UseKeycode->setChecked(true);
     // The selection assistant opens from here once it exists.

@@ -63,8 +63,9 @@ TF_FileBrowser::TF_FileBrowser(QWidget* parent)
         styles->addAction(QString(), this, [this, style] { SetViewStyle(style); });
     }
     SB_View->setMenu(styles);
-    // Connecting network drives is the file manager's business on this system.
-    B_Network->setEnabled(false);
+    // Connecting network drives is the file manager's business on this system: the button
+    // keeps its text but is not offered.
+    B_Network->setVisible(false);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(CB_Filter, 1);

@@ -5,6 +5,7 @@
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
+#include "shell/R4_CompanionLink.h"
 #include "shell/TF_Progress.h"
 
 #include <QDialogButtonBox>
@@ -37,6 +38,7 @@ TF_ImportFH::TF_ImportFH(QWidget* parent)
       B_Remove(new QPushButton(QStringLiteral("<"))),
       B_RemoveAll(new QPushButton(QStringLiteral("<<"))), B_Ok(new QPushButton),
       B_Cancel(new QPushButton) {
+    SetHelpContext(*this, 6);
     P_Files->SetFilters(FHFilters);
     auto* files = new QVBoxLayout(GB_Files);
     files->addWidget(P_Files);

@@ -6,6 +6,7 @@
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
 #include "model/TF_EditRecord.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,6 +40,7 @@ TF_ImportTucson::TF_ImportTucson(QWidget* parent)
       GB_Files(new QGroupBox), CB_Header(new QCheckBox), SE_HeaderLines(new QSpinBox),
       LV_Series(new QListWidget), B_Toggle(new QPushButton), B_EditHeader(new QPushButton),
       B_Ok(new QPushButton), B_Cancel(new QPushButton) {
+    SetHelpContext(*this, 35);
     P_Files->SetFilters(TucsonFilters);
     SE_HeaderLines->setRange(0, 20);
     SE_HeaderLines->setValue(3);

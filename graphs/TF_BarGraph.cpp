@@ -3,6 +3,7 @@
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@ namespace {
 constexpr int TextShowChecked = 22006;
 constexpr int TextActiveGroupOnly = 22008;
 constexpr int TextBarWidthAndSpace = 22016;
+constexpr int TextGroupRectangles = 30251;
 
 /// A spin box whose value is stepped, never typed.
 QSpinBox* StepBox(QWidget* parent, int minimum, int maximum, int* setting) {
@@ -31,6 +33,7 @@ QSpinBox* StepBox(QWidget* parent, int minimum, int maximum, int* setting) {
 } // namespace
 
 TF_BarGraph::TF_BarGraph(QWidget* parent) : TRendererGraphWindow(parent) {
+    SetHelpContext(*this, 3);
     setWindowTitle(QStringLiteral("Bar graph"));
     BuildTools();
     connect(VerticalBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -103,8 +106,7 @@ TGraphMarkSettings TF_BarGraph::MarkSettings() {
 }
 
 void TF_BarGraph::AddMenuItems(QMenu& menu) {
-    AddMenuSwitch(menu, QStringLiteral("Group rectangles"),
-                  &Settings().BarGraphShowGroupRectangles);
+    AddMenuSwitch(menu, LoadText(TextGroupRectangles), &Settings().BarGraphShowGroupRectangles);
 }
 
 void TF_BarGraph::PanVertically(int pixels) {

@@ -3,6 +3,7 @@
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -18,10 +19,12 @@ constexpr int TextLogarithmic = 22002;
 constexpr int TextShowPoints = 22003;
 constexpr int TextShowChecked = 22006;
 constexpr int TextActiveGroupOnly = 22008;
+constexpr int TextMeanValueLines = 30252;
 
 } // namespace
 
 TF_ExtGraph::TF_ExtGraph(QWidget* parent) : TRendererGraphWindow(parent) {
+    SetHelpContext(*this, 4);
     setWindowTitle(QStringLiteral("Extended graph"));
     BuildTools();
     connect(VerticalBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -119,7 +122,7 @@ TGraphMarkSettings TF_ExtGraph::MarkSettings() {
 }
 
 void TF_ExtGraph::AddMenuItems(QMenu& menu) {
-    AddMenuSwitch(menu, QStringLiteral("Mean value lines"), &Settings().ExtGraphMeanValueLines);
+    AddMenuSwitch(menu, LoadText(TextMeanValueLines), &Settings().ExtGraphMeanValueLines);
 }
 
 void TF_ExtGraph::PanVertically(int pixels) {

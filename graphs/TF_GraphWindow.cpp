@@ -43,6 +43,7 @@ constexpr int TextPointerYears = 5024;
 constexpr int TextHorizontalZoom = 22000;
 constexpr int TextShowGrid = 22004;
 constexpr int TextTimeAxisToSample = 22005;
+constexpr int TextDates = 30250;
 constexpr int ColorCursorLine = 13;
 
 } // namespace
@@ -79,6 +80,8 @@ TF_GraphWindow::TF_GraphWindow(QWidget* parent) : QWidget(parent) {
     Graph = new TGraphCanvas(this);
     Panel = new TGraphCanvas(this);
     TimeBar = new QScrollBar(Qt::Horizontal, this);
+    const TSettings factory;
+    TimeBar->setRange(factory.DisplayLeftLimit, factory.DisplayRightLimit);
     SideBar = new QScrollBar(Qt::Vertical, this);
     SideBar->hide();
     auto* graphRow = new QHBoxLayout;
@@ -150,13 +153,21 @@ void TF_GraphWindow::Redraw() {
     *settings.FirstYear = CurrentAxis().FirstYear; // follow-sample moved it
     Updating = true;
     HZoomBox->setValue(*settings.HZoom);
-    TimeBar->setRange(std::min(Settings().DisplayLeftLimit, Settings().DisplayRightLimit),
-                      Settings().DisplayRightLimit);
     TimeBar->setPageStep(std::max(1, Graph->width() * 10 / std::max(1, *settings.HZoom)));
+    ApplyTimeRange();
     TimeBar->setValue(*settings.FirstYear);
     Updating = false;
     Graph->update();
     Panel->update();
+}
+
+void TF_GraphWindow::ApplyTimeRange() {
+    TScrollRange range{TimeBar->minimum(), TimeBar->maximum(), TimeBar->pageStep(),
+                       TimeBar->value()};
+    // A reversed pair, or one that ends below the page, is ignored: the bar keeps its range.
+    if (ApplyDisplayLimits(range, Settings().DisplayLeftLimit, Settings().DisplayRightLimit)) {
+        TimeBar->setRange(range.Min, range.Max);
+    }
 }
 
 void TF_GraphWindow::SetFirstYear(int year) {
@@ -295,6 +306,11 @@ void TF_GraphWindow::WheelTurned(QWheelEvent* event) {
 }
 
 void TF_GraphWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && Captured) {
+        Captured = false; // the release that follows is no longer the graph's
+        AbandonGraph();
+        return;
+    }
     const bool control = event->modifiers() & Qt::ControlModifier;
     if (control && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         ShiftCurves(event->key() == Qt::Key_Down ? WheelStep() : -WheelStep());
@@ -384,7 +400,7 @@ void TF_GraphWindow::AddMarkMenuItems(QMenu& menu) {
             AddMenuSwitch(menu, text, setting);
         }
     };
-    const QString dates = QStringLiteral("Dates");
+    const QString dates = LoadText(TextDates);
     if (marks.DatesFirst) {
         add(dates, marks.ShowDates);
     }

@@ -126,6 +126,8 @@ protected:
     virtual bool ClickGraph(QMouseEvent*) { return false; }
     virtual void DragGraph(QMouseEvent*) {}
     virtual void ReleaseGraph(QMouseEvent*) {}
+    /// Escape while the graph holds a press: what the moves changed goes back.
+    virtual void AbandonGraph() {}
     /// A right click before the graph's menu opens (bar graph: a bar's record menu).
     virtual bool RightClickGraph(QMouseEvent*) { return false; }
     virtual void DoubleClickGraph(QMouseEvent*) {}
@@ -158,6 +160,8 @@ private:
     void PanelMoved(QMouseEvent* event);
     void WheelTurned(QWheelEvent* event);
     void ScrollTo(int year);
+    /// The time bar's range from the display limits, kept when the limits are not usable.
+    void ApplyTimeRange();
     bool ValidRingCursor() const;
     void ValidRingClick(QMouseEvent* event);
     void UpdateYearCursor(int x);

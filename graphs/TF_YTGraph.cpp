@@ -6,6 +6,7 @@
 #include "model/R4_RecordOps.h"
 #include "model/R4_Settings.h"
 #include "platform/R4_Dialogs.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@ constexpr int TextConnectToLMX = 22012;
 } // namespace
 
 TF_YTGraph::TF_YTGraph(QWidget* parent) : TRendererGraphWindow(parent) {
+    SetHelpContext(*this, 2);
     setWindowTitle(QStringLiteral("YT-Graph"));
     BuildTools();
 }
@@ -201,6 +203,18 @@ void TF_YTGraph::DragGraph(QMouseEvent* event) {
     // Only the sample moves while the mouse is held (its own mean value follows at the
     // release), so that a step costs one drawing and one comparison.
     Drag.Sample->SetOffset(Drag.Origin + years);
+    Redraw();
+    emit SampleDragged();
+}
+
+void TF_YTGraph::AbandonGraph() {
+    const TProject* project = CurrentProject();
+    const TSampleDrag drag = std::exchange(Drag, {});
+    TRecord* sample = drag.Sample;
+    if (!sample || !project || project->Sample != sample || sample->Offset == drag.Origin) {
+        return;
+    }
+    sample->SetOffset(drag.Origin);
     Redraw();
     emit SampleDragged();
 }

@@ -30,6 +30,8 @@ protected:
     bool ClickGraph(QMouseEvent* event) override;
     void DragGraph(QMouseEvent* event) override;
     void ReleaseGraph(QMouseEvent* event) override;
+    /// Escape during a drag puts the sample back where the press found it.
+    void AbandonGraph() override;
 
 private:
     void BuildTools();

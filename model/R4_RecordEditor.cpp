@@ -84,6 +84,17 @@ QString RingRealText(double value) {
     return QLocale().toString(value, 'g', 12);
 }
 
+QString NumberFieldText(const QString& text) {
+    return QLocale().toString(ParseRingReal(text).value_or(0), 'f', 2);
+}
+
+QPoint PlaceOnScreen(QPoint topLeft, QSize screen) {
+    const auto onScreen = [](int place, int size) {
+        return place <= 0 || place > size ? 1 : place;
+    };
+    return {onScreen(topLeft.x(), screen.width()), onScreen(topLeft.y(), screen.height())};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
@@ -93,6 +104,7 @@ void TRecordEditor::Open(TRecord* working, TRecord* target, int mode,
     TargetRecord = target;
     Mode = mode;
     KeyFields = keyFields;
+    LastRefusal.clear();
     Backup = std::make_unique<TRecord>();
     if (mode == ModeHeaderDefinitions || !working || !target) {
         return;
@@ -198,20 +210,16 @@ void TRecordEditor::SetRequired(TRequiredField field, const QString& text) {
         field == TRequiredField::Pith      ? PithText(record.Pith)
         : field == TRequiredField::Sapwood ? QString::number(record.SapWood)
                                            : text;
-    if (AutoApply) {
-        Apply();
-    }
+    ApplyIfAuto();
 }
 
 void TRecordEditor::SetKeyField(int row, const QString& text) {
     TPropertyRow& property = KeyFieldRows.at(static_cast<size_t>(row));
     property.Value = text;
     if (property.Kind == TPropertyKind::Number) {
-        property.Value = RingRealText(ParseRingReal(text).value_or(0));
+        property.Value = NumberFieldText(text);
     }
-    if (AutoApply) {
-        Apply();
-    }
+    ApplyIfAuto();
 }
 
 void TRecordEditor::SetCell(int row, int column, const QString& text) {
@@ -219,9 +227,7 @@ void TRecordEditor::SetCell(int row, int column, const QString& text) {
         return; // computed, never edited
     }
     Rows.at(static_cast<size_t>(row))[static_cast<size_t>(column)] = text;
-    if (AutoApply) {
-        Apply();
-    }
+    ApplyIfAuto();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,23 +259,28 @@ bool TRecordEditor::ReadRings(TRecord& into, QString* error) const {
     return true;
 }
 
-bool TRecordEditor::Apply() {
+bool TRecordEditor::Apply(bool automatic) {
     if (Mode == ModeHeaderDefinitions || !WorkingRecord) {
         return true;
     }
     TRecord rings;
     QString error;
     if (!ReadRings(rings, &error)) {
-        ShowMessage(error);
+        // Every edit applies again; the same refusal is told once, not after each edit.
+        if (!automatic || error != LastRefusal) {
+            ShowMessage(error);
+        }
+        LastRefusal = error;
         return false;
     }
+    LastRefusal.clear();
     TRecord& working = *WorkingRecord;
     working.Quality = QualityIndex;
     working.Header = FreeHeader;
+    // Every key-field of the list is written, an empty one as "name=", so that it stays
+    // visible in the header.
     for (const TPropertyRow& row : KeyFieldRows) {
-        if (!row.Value.isEmpty()) {
-            working.Header.append(row.Name + QLatin1Char('=') + row.Value);
-        }
+        working.Header.append(row.Name + QLatin1Char('=') + row.Value);
     }
     CopyRings(rings, working);
     UpdateSignatures(working);
@@ -278,6 +289,10 @@ bool TRecordEditor::Apply() {
         TargetRecord->Offset = working.Offset;
     }
     return true;
+}
+
+bool TRecordEditor::ApplyIfAuto() {
+    return AutoApply && Apply(true);
 }
 
 void TRecordEditor::Restore() {
@@ -336,9 +351,7 @@ void TRecordEditor::InsertRing(int row) {
     inserted[ColumnRawValue] = missing;
     Rows.insert(Rows.begin() + row, inserted);
     WorkingRecord->Offset -= 1;
-    if (AutoApply) {
-        Apply();
-    }
+    ApplyIfAuto();
 }
 
 int TRecordEditor::LastRingRow() const {
@@ -397,9 +410,7 @@ void TRecordEditor::RemoveRings(int first, int last, TDeletedWidths widths) {
                                                        QStringLiteral(" Ring(s) to the left!");
     }
     WorkingRecord->Offset += count;
-    if (AutoApply) {
-        Apply();
-    }
+    ApplyIfAuto();
 }
 
 QString TRecordEditor::RowHeading(int row) const {

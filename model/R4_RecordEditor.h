@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -58,6 +60,12 @@ using TRingRow = std::array<QString, RingColumnCount>;
 std::optional<double> ParseRingReal(const QString& text);
 /// The text a real gets in the grid (the locale's decimal separator).
 QString RingRealText(double value);
+/// The value of a number key-field as the property tree shows it: two decimals, 0 for a text
+/// that is not a number.
+QString NumberFieldText(const QString& text);
+/// Where the editor shows itself: a left or top of 0 or less, or beyond the screen's width or
+/// height, becomes 1; the rest of the place stays.
+QPoint PlaceOnScreen(QPoint topLeft, QSize screen);
 
 /// What deleted rings' widths are added to.
 enum class TDeletedWidths { ToLast, ToNext, Discard };
@@ -98,8 +106,11 @@ public:
 
     /// Reads the page back into the working record and copies it into the target. A ring row
     /// whose value is not a number, or a number outside 0..100000, refuses the whole Apply with
-    /// a message: both records stay as they were.
-    bool Apply();
+    /// a message: both records stay as they were. An automatic Apply (after an edit with Auto
+    /// on) does not repeat the message of the refusal it met last time.
+    bool Apply(bool automatic = false);
+    /// Apply after an edit when Auto is on; false when Auto is off or Apply refused.
+    bool ApplyIfAuto();
     /// Brings back the target's state at Open into the working and the target record.
     void Restore();
     /// Restore with the question of the Restore button; false on No.
@@ -133,4 +144,6 @@ private:
     std::unique_ptr<TRecord> Backup;
     int BackupOffset = 0;
     std::vector<TEditorKeyField> KeyFields;
+    /// The message of the last refused Apply; empty after a successful one.
+    QString LastRefusal;
 };

@@ -1,5 +1,6 @@
 #include "model/R4_RecordListModel.h"
 
+#include "analysis/R4_Filter.h"
 #include "analysis/R4_Means.h"
 #include "formats/R4_RecordInfo.h"
 #include "graphs/R4_GraphMath.h"
@@ -17,11 +18,14 @@
 namespace {
 
 constexpr TColor CheckedFill = 14875902;
+constexpr TColor CheckedFrame = 14941695;
 constexpr int RoleLightening = 20;
 constexpr int MeanLightening = 15;
 // The role colours in the settings' colour table.
 constexpr int ReferenceColorIndex = 7;
 constexpr int SampleColorIndex = 8;
+constexpr int TextFilterColumn = 30281;
+constexpr int TextQualityMark = 30282;
 const QString LineEnd = QStringLiteral("\r\n");
 const QString DragFormat = QStringLiteral("application/x-rova4-recordlist");
 
@@ -278,18 +282,27 @@ QVariant TRecordListModel::Background(const TNode& node) const {
     if (node.Kind == TKind::MeanValue && record.Owner && !record.Owner->Locked) {
         return FromWindowsColor(LightenColor(RecordColor(record), MeanLightening));
     }
-    if (record.Checked) {
-        return FromWindowsColor(CheckedFill);
+    return PaintedAsChecked(node) ? QVariant(FromWindowsColor(CheckedFill)) : QVariant();
+}
+
+bool TRecordListModel::PaintedAsChecked(const TNode& node) const {
+    if (!Settings().RecListDisplayColors || node.Kind != TKind::Record) {
+        return false;
     }
-    return {};
+    const TProject& project = *CurrentProjectShown;
+    const TRecord& record = *static_cast<const TRecord*>(node.Object);
+    return record.Checked && &record != project.Reference && &record != project.Sample;
 }
 
 QVariant TRecordListModel::Hint(const TNode& node, int column) const {
     const TSettings& options = Settings();
     if (node.Kind != TKind::Group) {
         const TRecord& record = *static_cast<const TRecord*>(node.Object);
+        if (column == ColumnFilter && record.Filter) {
+            return FilterText(record);
+        }
         if (column == ColumnQuality) {
-            return QStringLiteral("Quality Mark = ") + QString::number(record.Quality);
+            return LoadText(TextQualityMark) + QString::number(record.Quality);
         }
         return options.RecListDisplayRecordHint ? QVariant(RecordHint(record)) : QVariant();
     }
@@ -338,6 +351,9 @@ QVariant TRecordListModel::data(const QModelIndex& index, int role) const {
         return node->Kind == TKind::Record ? static_cast<const TRecord*>(node->Object)->Keycode
                                            : QVariant();
     case Qt::CheckStateRole:
+        if (const TRecord* filtered = SwitchableFilter(index)) {
+            return filtered->Filter ? Qt::Checked : Qt::Unchecked;
+        }
         if (index.column() != ColumnLabel || node->Kind == TKind::MeanValue) {
             return {};
         }
@@ -348,6 +364,8 @@ QVariant TRecordListModel::data(const QModelIndex& index, int role) const {
                                                                          : Qt::Unchecked);
     case Qt::BackgroundRole:
         return Background(*node);
+    case FrameRole:
+        return PaintedAsChecked(*node) ? QVariant(FromWindowsColor(CheckedFrame)) : QVariant();
     case Qt::ToolTipRole:
         return Hint(*node, index.column());
     case Qt::DecorationRole:
@@ -362,6 +380,12 @@ bool TRecordListModel::setData(const QModelIndex& index, const QVariant& value, 
     if (!node) {
         return false;
     }
+    if (role == Qt::CheckStateRole && index.column() == ColumnFilter) {
+        if (TRecord* filtered = SwitchableFilter(index)) {
+            emit FilterClicked(filtered);
+        }
+        return false; // the window switches the filter and rebuilds
+    }
     if (role == Qt::CheckStateRole) {
         emit CheckClicked(index);
         return false; // the check command decides and the window rebuilds
@@ -371,6 +395,15 @@ bool TRecordListModel::setData(const QModelIndex& index, const QVariant& value, 
         return true;
     }
     return false;
+}
+
+TRecord* TRecordListModel::SwitchableFilter(const QModelIndex& index) const {
+    const TNode* node = NodeAt(index);
+    if (!node || index.column() != ColumnFilter || node->Kind != TKind::Record) {
+        return nullptr;
+    }
+    auto* record = static_cast<TRecord*>(node->Object);
+    return record->FilterSetting.FilterIndex > 0 ? record : nullptr;
 }
 
 QVariant TRecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -383,7 +416,7 @@ QVariant TRecordListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     }
     if (section == ColumnFilter) {
-        return QStringLiteral("Filter");
+        return LoadText(TextFilterColumn);
     }
     return texts[section] > 0 ? LoadText(texts[section]) : QString();
 }
@@ -399,6 +432,9 @@ Qt::ItemFlags TRecordListModel::flags(const QModelIndex& index) const {
     }
     if (index.column() == ColumnLabel && node->Kind == TKind::Record) {
         flags |= Qt::ItemIsEditable;
+    }
+    if (SwitchableFilter(index)) {
+        flags |= Qt::ItemIsUserCheckable;
     }
     if (node->Kind == TKind::Group) {
         flags |= Qt::ItemIsDropEnabled;

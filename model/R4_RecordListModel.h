@@ -28,6 +28,8 @@ public:
         ColumnCount
     };
     enum class TKind : quint8 { Group, Record, MeanValue };
+    /// The colour of the frame around a row (checked records), a QColor.
+    static constexpr int FrameRole = Qt::UserRole + 1;
 
     explicit TRecordListModel(QObject* parent = nullptr);
 
@@ -68,12 +70,17 @@ public:
 signals:
     /// A check box was clicked: the window runs the check command on that node.
     void CheckClicked(const QModelIndex& index);
+    /// The filter column's check box of a record with an index function was clicked.
+    void FilterClicked(TRecord* record);
     /// A label was edited in place.
     void Renamed(TRecord* record, const QString& keycode);
     /// Selected items were dropped onto a group.
     void DroppedOnto(TGroup* target);
 
 private:
+    /// The record whose filter the node's filter column switches, nullptr when it has none.
+    TRecord* SwitchableFilter(const QModelIndex& index) const;
+
     struct TNode {
         TDendroObject* Object = nullptr;
         TKind Kind = TKind::Group;
@@ -84,6 +91,8 @@ private:
     const TNode* NodeAt(const QModelIndex& index) const;
     QVariant Text(const TNode& node, int column) const;
     QVariant Background(const TNode& node) const;
+    /// The checked-record colours apply to the node (colours on, no role or mean-value colour).
+    bool PaintedAsChecked(const TNode& node) const;
     QVariant Hint(const TNode& node, int column) const;
     QVariant Decoration(const TNode& node, int column) const;
     void AddChild(int parent, int child);

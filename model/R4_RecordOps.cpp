@@ -794,13 +794,13 @@ bool RoleGuards(const TProject& project, const TFocus& focus, TRole role) {
     return true;
 }
 
-/// Gives the record the role (or takes it back when it holds it already); the record and,
-/// for a mean value, its group lose their check marks, and the other role is cleared when the
-/// record held it.
-void AssignRole(TProject& project, TRecord* record, TRole role) {
+/// Gives the record the role (or, with toggle, takes it back when it holds it already); the
+/// record and, for a mean value, its group lose their check marks, and the other role is
+/// cleared when the record held it.
+void AssignRole(TProject& project, TRecord* record, TRole role, bool toggle) {
     TRecord*& holder = role == TRole::Reference ? project.Reference : project.Sample;
     TRecord* other = role == TRole::Reference ? project.Sample : project.Reference;
-    if (holder == record) {
+    if (holder == record && toggle) {
         role == TRole::Reference ? project.ResetReference() : project.ResetSample();
         return;
     }
@@ -825,7 +825,9 @@ bool RoleCommand(TProject& project, const TFocus& focus, TRole role) {
     if (!record) {
         return false;
     }
-    AssignRole(project, record, role);
+    // A focused record's button switches its role; a focused group's gives its mean value
+    // the role, also when it holds it already.
+    AssignRole(project, record, role, focus.Record != nullptr);
     RebuildTree(project, record->Owner);
     for (TRecord* holder : {project.Sample, project.Reference}) {
         if (holder) {

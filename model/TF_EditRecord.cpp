@@ -2,22 +2,28 @@
 
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -112,8 +118,17 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        if (index.column() != 1) {
+            return nullptr; // only the value column is edited, never the field's name
+        }
         const auto kind = static_cast<TPropertyKind>(index.data(KeyFieldRole + 1).toInt());
-        if (index.column() != 1 || kind != TPropertyKind::Choice) {
+        if (kind == TPropertyKind::Number) {
+            auto* number = new QDoubleSpinBox(parent);
+            number->setDecimals(2);
+            number->setRange(-1e9, 1e9);
+            return number;
+        }
+        if (kind != TPropertyKind::Choice) {
             return QStyledItemDelegate::createEditor(parent, option, index);
         }
         auto* combo = new QComboBox(parent);
@@ -123,6 +138,11 @@ public:
         return combo;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* number = qobject_cast<QDoubleSpinBox*>(editor)) {
+            // A value that is not a number starts as 0.
+            number->setValue(ParseRingReal(index.data(Qt::EditRole).toString()).value_or(0));
+            return;
+        }
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             combo->setCurrentText(index.data(Qt::EditRole).toString());
             return;
@@ -131,6 +151,10 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
+        if (auto* number = qobject_cast<QDoubleSpinBox*>(editor)) {
+            model->setData(index, RingRealText(number->value()), Qt::EditRole);
+            return;
+        }
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             model->setData(index, combo->currentText(), Qt::EditRole);
             return;
@@ -173,6 +197,7 @@ TF_EditRecord::TF_EditRecord(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), Pages(new QTabWidget(this)),
       PropertyTree(new QTreeWidget), E_FreeHeader(new QPlainTextEdit), CB_Quality(new QComboBox),
       CB_AutoHeader(new QCheckBox), CB_AutoData(new QCheckBox), Grid(new QTableView) {
+    SetHelpContext(*this, 34);
     setSizeGripEnabled(true);
     // Header page.
     auto* header = new QWidget;
@@ -202,6 +227,9 @@ TF_EditRecord::TF_EditRecord(QWidget* parent)
     GridModel = new TRingGridModel(Editor, this);
     Grid->setModel(GridModel);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    Grid->installEventFilter(this);
+    Grid->viewport()->installEventFilter(this);
     dataLayout->addWidget(Grid);
     auto* dataBar = new QHBoxLayout;
     dataBar->addWidget(CB_AutoData);
@@ -324,6 +352,9 @@ void TF_EditRecord::Forget(const TDendroObject* object) {
 void TF_EditRecord::Prepare(TRecord* working, TRecord* target, int mode,
                             const std::vector<TEditorKeyField>& keyFields) {
     ApplyTexts();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(PlaceOnScreen(pos(), screen->size()));
+    }
     Editor.Open(working, target, mode, keyFields);
     const bool definitionsOnly = mode == ModeHeaderDefinitions;
     for (int page : {PageHeader, PageData}) {
@@ -396,7 +427,7 @@ void TF_EditRecord::ReadHeaderPage() {
 
 void TF_EditRecord::AfterEdit() {
     ReadHeaderPage();
-    if (Editor.AutoApply && Editor.Apply()) {
+    if (Editor.ApplyIfAuto()) {
         emit Applied();
     }
     B_Ok->setEnabled(Editor.CanAccept());
@@ -509,6 +540,35 @@ void TF_EditRecord::SelectYear(int year, bool extend) {
         QItemSelection(GridModel->index(top, 0), GridModel->index(bottom, RingColumnCount - 1)),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     Grid->scrollTo(clicked);
+}
+
+bool TF_EditRecord::eventFilter(QObject* watched, QEvent* event) {
+    // A cell being edited has its own editor, which takes the keys first.
+    if (watched == Grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            SelectRing(key == Qt::Key_Home ? 0 : Editor.LastRingRow());
+            return true;
+        }
+    }
+    if (watched == Grid->viewport() && event->type() == QEvent::Wheel) {
+        // One row per step of the wheel, whatever the system's lines per step.
+        const int steps = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+        QScrollBar* rows = Grid->verticalScrollBar();
+        rows->setValue(rows->value() - steps);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_EditRecord::SelectRing(int row) {
+    if (row < 0) {
+        return;
+    }
+    const QModelIndex index = GridModel->index(row, ColumnValue);
+    Grid->setCurrentIndex(index);
+    Grid->selectRow(row);
+    Grid->scrollTo(index);
 }
 
 void TF_EditRecord::PageChanged(int page) {

@@ -45,6 +45,10 @@ public:
     void done(int result) override;
     void accept() override;
 
+protected:
+    /// The grid's Home and End keys and its wheel steps of one row.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     /// Every Apply: the main window refreshes graphs and statistics.
     void Applied();
@@ -69,6 +73,8 @@ private:
     void CB_AutoClick(bool checked);
     void GridSelectionChanged();
     void PageChanged(int page);
+    /// Selects the grid row of a ring and scrolls to it.
+    void SelectRing(int row);
     std::pair<int, int> SelectedRows() const;
     void ReadHeaderPage();
 

@@ -1,5 +1,6 @@
 #include "model/TF_RecordList.h"
 
+#include "analysis/R4_Filter.h"
 #include "analysis/R4_Means.h"
 #include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
@@ -21,7 +22,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -77,8 +80,44 @@ constexpr int TextShowLength = 3653;
 constexpr int TextShowGroupMembers = 3658;
 
 constexpr int TextCloseEditorFirst = 608;
+constexpr int TextObjects = 30283;
+constexpr int TextRecordsEnd = 30284;
 
 constexpr int YearRange = 100000;
+
+/// The settings of the tree's column widths, column by column.
+constexpr int TSettings::*ColumnWidths[] = {
+    &TSettings::ColWidth0, &TSettings::ColWidth1, &TSettings::ColWidth2,
+    &TSettings::ColWidth3, &TSettings::ColWidth4, &TSettings::ColWidth5,
+    &TSettings::ColWidth6, &TSettings::ColWidth7, &TSettings::ColWidth8};
+static_assert(std::size(ColumnWidths) == TRecordListModel::ColumnCount);
+
+/// Draws the model's frame colour around a row: its top and bottom edge in every cell, the
+/// left edge in the first column and the right edge in the last.
+class TFramedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QVariant frame = index.data(TRecordListModel::FrameRole);
+        if (!frame.isValid()) {
+            return;
+        }
+        const QRect cell = option.rect;
+        painter->save();
+        painter->setPen(frame.value<QColor>());
+        painter->drawLine(cell.topLeft(), cell.topRight());
+        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+        if (index.column() == 0) {
+            painter->drawLine(cell.topLeft(), cell.bottomLeft());
+        }
+        if (index.column() == index.model()->columnCount(index.parent()) - 1) {
+            painter->drawLine(cell.topRight(), cell.bottomRight());
+        }
+        painter->restore();
+    }
+};
 
 QAction* AddAction(QMenu* menu, int text, const std::function<void()>& run) {
     QAction* action = menu->addAction(LoadText(text));
@@ -103,6 +142,7 @@ TF_RecordList::TF_RecordList(QWidget* parent)
     CreateToolBar();
     layout->addWidget(ToolBar);
     VST->setModel(Model);
+    VST->setItemDelegate(new TFramedRowDelegate(VST));
     VST->setSelectionMode(QAbstractItemView::ExtendedSelection);
     VST->setContextMenuPolicy(Qt::CustomContextMenu);
     VST->setDragDropMode(QAbstractItemView::DragDrop);
@@ -110,8 +150,7 @@ TF_RecordList::TF_RecordList(QWidget* parent)
     VST->setUniformRowHeights(true); // many thousand rows scroll without measuring each
     VST->setEditTriggers(QAbstractItemView::EditKeyPressed);
     VST->header()->setSectionsClickable(true);
-    VST->header()->setDefaultSectionSize(48);
-    VST->header()->resizeSection(TRecordListModel::ColumnLabel, 190);
+    ApplyColumnWidths();
     VST->installEventFilter(this);
     VST->viewport()->installEventFilter(this);
     layout->addWidget(VST, 1);
@@ -130,11 +169,24 @@ TF_RecordList::TF_RecordList(QWidget* parent)
     connect(VST, &QWidget::customContextMenuRequested, this, &TF_RecordList::VSTContextMenu);
     connect(VST->header(), &QHeaderView::sectionClicked, this, &TF_RecordList::VSTHeaderClick);
     connect(Model, &TRecordListModel::CheckClicked, this, &TF_RecordList::VSTCheckClicked);
+    connect(Model, &TRecordListModel::FilterClicked, this, &TF_RecordList::VSTFilterClicked);
     connect(Model, &TRecordListModel::Renamed, this, [this](TRecord* record, const QString& text) {
         Done(RenameRecord(*Project(), record, text));
     });
     connect(Model, &TRecordListModel::DroppedOnto, this,
             [this](TGroup* target) { Done(DropOnto(*Project(), target)); });
+}
+
+void TF_RecordList::ApplyColumnWidths() {
+    for (int column = 0; column < TRecordListModel::ColumnCount; ++column) {
+        VST->header()->resizeSection(column, Settings().*ColumnWidths[column]);
+    }
+}
+
+void TF_RecordList::StoreColumnWidths() const {
+    for (int column = 0; column < TRecordListModel::ColumnCount; ++column) {
+        Settings().*ColumnWidths[column] = VST->header()->sectionSize(column);
+    }
 }
 
 TProject* TF_RecordList::Project() const {
@@ -280,7 +332,7 @@ void TF_RecordList::UpdateControls() {
     SB_UseMarker->setChecked(focused && focused->UseValidRingsOnly);
     StatusPanel->setText(active ? QStringLiteral("       ") + active->Name + QStringLiteral(" [") +
                                       QString::number(project->CountRecords(active)) +
-                                      QStringLiteral(" records]")
+                                      LoadText(TextRecordsEnd)
                                 : QString());
     UpdateEndYear();
 }
@@ -298,7 +350,7 @@ void TF_RecordList::Refresh() {
     Model->Rebuild(project, SB_ShowMeanOnly->isChecked());
     VST->setColumnHidden(TRecordListModel::ColumnMembers, !Settings().RecListDisplayGroupMembers);
     RestoreTreeState();
-    setWindowTitle(QString::number(Model->NodeCount() - 1) + QStringLiteral(" Objects"));
+    setWindowTitle(QString::number(Model->NodeCount() - 1) + LoadText(TextObjects));
     Rebuilding = false;
     UpdateControls();
 }
@@ -447,6 +499,19 @@ void TF_RecordList::VSTCheckClicked(const QModelIndex& index) {
     Done(CheckCommand(*Project(), CurrentFocus, true));
 }
 
+void TF_RecordList::VSTFilterClicked(TRecord* record) {
+    TProject& project = *Project();
+    if (!GuardNotFixed(project, record->Owner)) {
+        return;
+    }
+    // The raw values stay; the values follow the switch.
+    record->Filter = !record->Filter;
+    ReapplyFilter(*record);
+    RebuildMeans(project, record->Owner, true);
+    project.Modified = true;
+    Done(true);
+}
+
 void TF_RecordList::VSTHeaderClick(int column) {
     static const std::map<int, TSortKey> keys = {
         {TRecordListModel::ColumnLabel, TSortKey::Keycode},
@@ -463,9 +528,17 @@ void TF_RecordList::VSTHeaderClick(int column) {
 
 bool TF_RecordList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == VST && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         if (key == Qt::Key_Insert || key == Qt::Key_Delete) {
             VSTKeyPress(key);
+            return true;
+        }
+        // The tree would only move its cursor without selecting; the YT graph shifts the
+        // selected curves.
+        if ((press->modifiers() & Qt::ControlModifier) &&
+            (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            emit KeyForGraph(press);
             return true;
         }
     }
@@ -483,6 +556,14 @@ bool TF_RecordList::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TF_RecordList::keyPressEvent(QKeyEvent* event) {
+    emit KeyForGraph(event);
+}
+
+void TF_RecordList::keyReleaseEvent(QKeyEvent* event) {
+    emit KeyForGraph(event);
 }
 
 void TF_RecordList::VSTKeyPress(int key) {
@@ -604,7 +685,7 @@ QMenu* TF_RecordList::ProjectMenu() {
     auto* menu = new QMenu(this);
     AddAction(menu, TextCreateGroup, [this] { CreateGroupCommand(false); });
     AddAction(menu, TextCopy, [this] { emit CopyRequested(); });
-    AddAction(menu, TextPaste, [this] { emit PasteRequested(); });
+    AddPasteAction(menu);
     AddAction(menu, TextSelectAll, [this] {
         for (const auto& record : Project()->Records) {
             record->Selected = true;
@@ -614,6 +695,12 @@ QMenu* TF_RecordList::ProjectMenu() {
     menu->addMenu(DisplayOptionsMenu(menu));
     AddAction(menu, TextCloseProject, [this] { emit CloseProjectRequested(); });
     return menu;
+}
+
+void TF_RecordList::AddPasteAction(QMenu* menu) {
+    AddAction(menu, TextPaste, [this] {
+        emit PasteRequested();
+    })->setEnabled(PasteAvailable && PasteAvailable());
 }
 
 QMenu* TF_RecordList::DisplayOptionsMenu(QMenu* parent) {
@@ -721,7 +808,7 @@ QMenu* TF_RecordList::RecordMenu(TRecord* record, int selectedCount) {
     }
     AddAction(menu, TextRename, [this] { VST->edit(VST->currentIndex()); });
     AddAction(menu, TextCopy, [this] { emit CopyRequested(); });
-    AddAction(menu, TextPaste, [this] { emit PasteRequested(); });
+    AddPasteAction(menu);
     AddAction(menu, TextDisplayRecord, [this, record] { emit DisplayRequested(record); });
     return menu;
 }

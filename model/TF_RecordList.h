@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -42,6 +43,13 @@ public:
     /// The record menu (one or several records) for a record chosen in another window.
     void ShowRecordMenu(TRecord* record, const QPoint& globalPosition);
 
+    /// The tree's column widths from the settings (ColWidth0 ..), and back.
+    void ApplyColumnWidths();
+    void StoreColumnWidths() const;
+    /// Whether Paste has something to paste (the main window's record clipboard); Paste is
+    /// disabled without it.
+    std::function<bool()> PasteAvailable;
+
     // Commands the main window also offers.
     void EditRecordProperties(TRecord* record);
     void EditHeadersOfSelection();
@@ -60,9 +68,15 @@ signals:
     void CloseProjectRequested();
     /// The graphs scroll to the record.
     void DisplayRequested(TRecord* record);
+    /// A key the tree has no use for: it goes to the YT graph (Ctrl + Up / Down shift the
+    /// selected curves there, Shift is its valid-ring cursor).
+    void KeyForGraph(QKeyEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Keys the tree left unused arrive here.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void CreateToolBar();
@@ -81,6 +95,8 @@ private:
     void VSTSelectionChanged();
     void VSTExpansionChanged(const QModelIndex& index, bool expanded);
     void VSTCheckClicked(const QModelIndex& index);
+    /// The filter column's check box: the record's index function off or on again.
+    void VSTFilterClicked(TRecord* record);
     void VSTContextMenu(const QPoint& position);
     void VSTHeaderClick(int column);
     void VSTKeyPress(int key);
@@ -93,6 +109,7 @@ private:
     QMenu* RecordMenu(TRecord* record, int selectedCount);
     void AddMoveMenu(QMenu* menu, int title, int firstItem, const std::function<bool(TMove)>& move);
     QMenu* DisplayOptionsMenu(QMenu* parent);
+    void AddPasteAction(QMenu* menu);
 
     // Commands with dialogs.
     void MoveGroupCommand(TGroup* group);

@@ -3,9 +3,10 @@
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
+#include "shell/R4_CompanionLink.h"
+#include "shell/TF_GetDate.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -121,6 +122,7 @@ TF_EditGroup::TF_EditGroup(QWidget* parent)
       E_Info(new QPlainTextEdit(this)), RB_Chrono(new QRadioButton(this)),
       RB_Record(new QRadioButton(this)), E_MVKeycode(new QLineEdit(this)),
       CB_Quality(new QComboBox(this)) {
+    SetHelpContext(*this, 23);
     E_Name->setEditable(true);
     for (int quality = 1; quality <= 9; ++quality) {
         CB_Quality->addItem(QString::number(quality));
@@ -208,6 +210,7 @@ bool TF_EditGroup::Edit(const TProject& project, TGroup& group) {
 
 TF_Sort::TF_Sort(QWidget* parent)
     : QDialog(parent), RB_Ascending(new QRadioButton(this)), RB_Descending(new QRadioButton(this)) {
+    SetHelpContext(*this, 38);
     auto* keys = new QGroupBox(this);
     keys->setObjectName(QStringLiteral("keys"));
     auto* keyLayout = new QVBoxLayout(keys);
@@ -330,6 +333,7 @@ TF_EditProject::TF_EditProject(QWidget* parent)
       E_Created(new QLineEdit(this)), E_Changed(new QLineEdit(this)),
       E_Description(new QPlainTextEdit(this)), CB_Locked(new QCheckBox(this)),
       E_Password(new QLineEdit(this)) {
+    SetHelpContext(*this, 48);
     E_Name->setMaxLength(MaxProjectText);
     E_Creator->setMaxLength(MaxProjectText);
     E_Password->setReadOnly(true);
@@ -354,17 +358,10 @@ TF_EditProject::TF_EditProject(QWidget* parent)
 }
 
 void TF_EditProject::ChangeDate(QLineEdit* box) {
-    QDialog picker(this);
-    auto* calendar = new QCalendarWidget(&picker);
-    const QDate shown = QLocale().toDate(box->text(), QLocale::ShortFormat);
-    if (shown.isValid()) {
-        calendar->setSelectedDate(shown);
-    }
-    auto* layout = new QVBoxLayout(&picker);
-    layout->addWidget(calendar);
-    layout->addWidget(OkCancel(&picker));
-    if (picker.exec() == QDialog::Accepted) {
-        box->setText(QLocale().toString(calendar->selectedDate(), QLocale::ShortFormat));
+    TF_GetDate picker(this);
+    QDate date = QLocale().toDate(box->text(), QLocale::ShortFormat);
+    if (picker.Execute(date)) {
+        box->setText(QLocale().toString(date, QLocale::ShortFormat));
     }
 }
 

@@ -165,6 +165,20 @@ void ShowAboutBox() {
     library.unload();
 }
 
+namespace {
+
+const char* const HelpContextProperty = "HelpContext";
+
+} // namespace
+
+void SetHelpContext(QWidget& window, int context) {
+    window.setProperty(HelpContextProperty, context);
+}
+
+int HelpContextOf(const QWidget& window) {
+    return window.property(HelpContextProperty).toInt();
+}
+
 void ShowHelp(int context) {
     const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/help/") +
                          Companions().HelpTopic(context);

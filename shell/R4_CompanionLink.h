@@ -50,6 +50,9 @@ TCompanionLink& Companions();
 void ShowAboutBox();
 /// Opens the help page of a context number, shipped in the program folder's help folder.
 void ShowHelp(int context);
+/// The help context a window opens with F1 (0, the contents, when it has none of its own).
+void SetHelpContext(QWidget& window, int context);
+int HelpContextOf(const QWidget& window);
 
 /// The version shown in the splash and the About box.
 QString ProgramVersion();

@@ -1,6 +1,7 @@
 #include "shell/TF_Editor.h"
 
 #include "language/R4_Text.h"
+#include "shell/R4_CompanionLink.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@ TF_Editor::TF_Editor(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       M_Text(new QPlainTextEdit(this)), P_Bottom(new QWidget(this)),
       B_Ok(new QPushButton(P_Bottom)) {
+    SetHelpContext(*this, 36);
     setObjectName(QStringLiteral("TF_Editor"));
     setSizeGripEnabled(true);
     resize(640, 480);

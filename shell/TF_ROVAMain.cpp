@@ -13,6 +13,7 @@
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
 #include "platform/R4_Registry.h"
+#include "shell/R4_CompanionLink.h"
 #include "shell/R4_RecordClipboard.h"
 #include "shell/R4_ToolIcons.h"
 #include "shell/TF_Editor.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -43,6 +45,7 @@ constexpr int TextYTGraph = 42;
 constexpr int TextExtGraph = 43;
 constexpr int TextBarGraph = 44;
 constexpr int TextProjects = 20060;
+constexpr int TextProjectWindow = 8201;
 constexpr int GraphWidth = 600;
 constexpr int GraphHeight = 400;
 
@@ -70,6 +73,8 @@ TF_ROVAMain::TF_ROVAMain(QWidget* parent)
     CreateMenus();
     CreateToolBars();
     CreateDatingWindows();
+    // F1 opens the help of the window in front, whichever window has the focus.
+    qApp->installEventFilter(this);
     BackupTimer->setInterval(1000);
     connect(BackupTimer, &QTimer::timeout, this, &TF_ROVAMain::BackupTick);
     ModelHooks().ObjectDestroyed = [this](const TDendroObject* object) {
@@ -88,16 +93,35 @@ TF_ROVAMain::TF_ROVAMain(QWidget* parent)
         ApplySettingsToWindows();
         SetGraphMode(1);
         SortWindows();
+        YTGraph->showMaximized();
     };
 }
 
 TF_ROVAMain::~TF_ROVAMain() {
+    // The children go first; their last events must not reach this half-destroyed window.
+    qApp->removeEventFilter(this);
     ModelHooks().ObjectDestroyed = nullptr;
     SettingsHooks().SettingsReset = nullptr;
     ReleaseDatingWindows();
     if (MainWindow() == this) {
         MainWindow() = nullptr;
     }
+}
+
+int TF_ROVAMain::HelpContextInFront() const {
+    const QWidget* front = QApplication::activeModalWidget();
+    if (!front && QApplication::focusWidget()) {
+        front = QApplication::focusWidget()->window();
+    }
+    return HelpContextOfWindow(front ? front : QApplication::activeWindow());
+}
+
+int TF_ROVAMain::HelpContextOfWindow(const QWidget* window) const {
+    if (window && window != this) {
+        return HelpContextOf(*window);
+    }
+    const QMdiSubWindow* graph = MdiArea->currentSubWindow();
+    return graph ? HelpContextOf(*graph->widget()) : 0;
 }
 
 QAction* TF_ROVAMain::Command(const QString& name) const {
@@ -195,6 +219,13 @@ void TF_ROVAMain::CreateDocks() {
 }
 
 bool TF_ROVAMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        // The key goes to a widget of the window in front.
+        const auto* receiver = qobject_cast<const QWidget*>(watched);
+        ShowHelp(receiver ? HelpContextOfWindow(receiver->window()) : HelpContextInFront());
+        return true;
+    }
     if (watched == LV_Projects->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const int row = LV_Projects->indexAt(press->position().toPoint()).row();
@@ -250,7 +281,7 @@ void TF_ROVAMain::ApplyTexts() {
     YTGraph->setWindowTitle(LoadText(TextYTGraph).remove(QLatin1Char('&')));
     ExtGraph->setWindowTitle(LoadText(TextExtGraph).remove(QLatin1Char('&')));
     BarGraph->setWindowTitle(LoadText(TextBarGraph).remove(QLatin1Char('&')));
-    ProjectsDock->setWindowTitle(QStringLiteral("Projects"));
+    ProjectsDock->setWindowTitle(LoadText(TextProjectWindow));
     LV_Projects->setToolTip(LoadText(TextProjects));
     StatusHint->setText(LoadText(TextHelpHint));
 }
@@ -270,6 +301,7 @@ void TF_ROVAMain::RefreshViews() {
     RefreshDatingWindows();
     RefreshTitle();
     UpdateRecordCommands();
+    UpdateClipboardCommands();
     StatusHint->setText(LoadText(TextHelpHint));
 }
 

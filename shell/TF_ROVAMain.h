@@ -52,6 +52,10 @@ public:
     /// The exit code the shut-down left (0 until the window was closed).
     int ExitCode = 0;
 
+    /// The help context of the window in front: a dialog or tool window of its own, else the
+    /// graph window in front of the work area; 0 (the contents) when it has none.
+    int HelpContextInFront() const;
+
     // Window state.
     void Refresh();
     void ApplyTexts();
@@ -182,6 +186,13 @@ private:
     void ApplyToolBarSettings();
     /// Puts the window's geometry and toolbar places into the settings before they are saved.
     void StoreWindowSettings();
+    /// The graph windows at their stored places, as the settings are loaded (the window
+    /// arrangement of the first show follows).
+    void ApplyGraphPlaces();
+    /// The record list docked at the left (widened to its stored width) or floating at its
+    /// stored place.
+    void ApplyRecordListPlace();
+    void StoreRecordListPlace();
     int SaveHistory();
     void UpdateRecentEntries();
     void ReleaseProjectLock(TProject* project);
@@ -202,6 +213,11 @@ private:
     void CreateDatingWindows();
     void ReleaseDatingWindows();
     void ConnectBarGraph();
+    /// The messages of mean values and filters as message boxes, their long builds with the
+    /// hourglass.
+    void ConnectAnalysisMessages();
+    /// The help context of a window: its own, or for this window the graph in front.
+    int HelpContextOfWindow(const QWidget* window) const;
     /// Tells the dating windows what changed at a refresh: another project, pair or sample,
     /// or the sample moved by hand.
     void RefreshDatingWindows();

@@ -76,12 +76,14 @@ void TF_ROVAMain::UpdateClipboardCommands() {
     const bool pasteTarget = project && project->ActiveGroup && !project->ActiveGroup->Fixed;
     const bool anySelected =
         project && (project->CountSelectedRecords() > 0 || project->CountSelectedGroups() > 0);
+    // Copy also puts the records on the system clipboard: not in a format without a writer.
+    const bool copyable = anySelected && ClipboardFormatWritable(Settings().ClipboardFormat);
     const bool filled = !RecordClipboard().IsEmpty();
     for (const char* paste : {"M_Paste", "SB_Paste"}) {
         Enable(QString::fromLatin1(paste), filled && pasteTarget);
     }
     for (const char* copy : {"M_Copy", "SB_Copy"}) {
-        Enable(QString::fromLatin1(copy), anySelected);
+        Enable(QString::fromLatin1(copy), copyable);
     }
     Enable(QStringLiteral("M_ShowClipBoard"), filled);
 }
@@ -229,7 +231,8 @@ void TF_ROVAMain::CloneProjectSettings() {
 }
 
 void TF_ROVAMain::CopyCommand() {
-    if (TProject* project = CurrentProject()) {
+    TProject* project = CurrentProject();
+    if (project && ClipboardFormatWritable(Settings().ClipboardFormat)) {
         RecordClipboard().Copy(*project);
         // The selected records as text of an exchange format, for other programs.
         const QStringList lines = ClipboardExportLines(*project, Settings().ClipboardFormat);

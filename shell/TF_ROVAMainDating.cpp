@@ -2,6 +2,7 @@
 // mean-value check window and the requests of the graph windows.
 #include "shell/TF_ROVAMain.h"
 
+#include "analysis/R4_Means.h"
 #include "analysis/R4_Sync.h"
 #include "analysis/TF_A_SyncGroup.h"
 #include "analysis/TF_CheckGMV.h"
@@ -11,8 +12,10 @@
 #include "model/R4_Objects.h"
 #include "model/R4_RecordOps.h"
 #include "model/TF_RecordList.h"
+#include "platform/R4_Dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
 
@@ -48,13 +51,29 @@ void TF_ROVAMain::CreateDatingWindows() {
 
     CheckGMV = new TF_CheckGMV(this);
     CheckGMV->setObjectName(QStringLiteral("TF_CheckGMV"));
-    connect(CheckGMV, &TF_CheckGMV::RecordChosen, this, [this] { Refresh(); });
+    // The chosen record becomes the record list's current object, as a click there would.
+    connect(CheckGMV, &TF_CheckGMV::RecordChosen, this, [this](TRecord* record) {
+        RecordList->FocusRecord(record);
+        RefreshViews();
+    });
 
     // Every step of a drag is judged at once; the rest of the window follows at the release.
     connect(static_cast<TF_YTGraph*>(YTGraph->widget()), &TF_YTGraph::SampleDragged, this,
             &TF_ROVAMain::RefreshStatistics);
     ConnectBarGraph();
     connect(M_Assistants, &QMenu::aboutToShow, this, &TF_ROVAMain::UpdateAssistantsMenu);
+    ConnectAnalysisMessages();
+}
+
+void TF_ROVAMain::ConnectAnalysisMessages() {
+    AnalysisMessages().ShowMessage = [](const QString& text) { ::ShowMessage(text); };
+    AnalysisMessages().SetBusy = [](bool busy) {
+        if (busy) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
+    };
 }
 
 void TF_ROVAMain::ReleaseDatingWindows() {
@@ -66,6 +85,7 @@ void TF_ROVAMain::ReleaseDatingWindows() {
     SyncGroupAssistant().RefreshMain = nullptr;
     ModelHooks().RolesCleared = nullptr;
     ModelHooks().ProjectCreating = nullptr;
+    AnalysisMessages() = {};
 }
 
 void TF_ROVAMain::ConnectBarGraph() {

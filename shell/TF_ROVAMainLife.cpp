@@ -5,6 +5,7 @@
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
+#include "model/R4_ProjectCommands.h"
 #include "model/R4_Settings.h"
 #include "model/R4_SettingsStore.h"
 #include "platform/R4_Dialogs.h"
@@ -51,6 +52,7 @@ void TF_ROVAMain::FirstShow(const QStringList& arguments) {
     } catch (const ERegistryError&) {
         ResetSettings();
     }
+    ApplyGraphPlaces();
     History = LoadHistoryList();
     ApplyTexts();
     SetGraphMode(1);
@@ -64,7 +66,7 @@ void TF_ROVAMain::FirstShow(const QStringList& arguments) {
     // that its open copy cannot replace the safety copy a crashed session left.
     const bool crashed = TakeRunningMarker();
     if (crashed) {
-        ShowMessage(LoadText(523) + LineEnd + LoadText(524));
+        ProjectDialogs().ShowMessage(LoadText(523) + LineEnd + LoadText(524));
     }
     if (!arguments.isEmpty()) {
         OpenCommandLineProject(JoinArguments(arguments), crashed);

@@ -239,9 +239,8 @@ void TF_ROVAMain::CreateHelpMenu() {
     M_Help = menuBar()->addMenu(QString());
     M_Help->setObjectName(QStringLiteral("M_Help"));
     Texts.insert(M_Help->menuAction(), {27, 0, QString()});
-    QAction* contents = AddCommand(QStringLiteral("M_TOC"), 70, 20052, [] { ShowHelp(0); });
-    contents->setShortcut(QKeySequence::HelpContents);
-    M_Help->addAction(contents);
+    // F1 is the main window's key for the help of the window in front.
+    M_Help->addAction(AddCommand(QStringLiteral("M_TOC"), 70, 20052, [] { ShowHelp(0); }));
     M_Help->addAction(AddCommand(QStringLiteral("M_BasicConcepts"), 85, 0, [] { ShowHelp(101); }));
     M_Help->addAction(AddCommand(QStringLiteral("M_BuildingMean"), 86, 0, [] { ShowHelp(102); }));
     M_Help->addAction(AddCommand(QStringLiteral("M_NewToR32"), 71, 0, [] { ShowHelp(100); }));

@@ -70,10 +70,15 @@ public:
                                             ProjectFilters());
     }
     std::optional<QString> AskPassword() override {
+        Companions().CloseSplash();
         TF_Password password(&Window);
         return password.AskCurrent();
     }
-    void ShowMessage(const QString& text) override { ::ShowMessage(text); }
+    void ShowMessage(const QString& text) override {
+        // A message must not open behind the splash, where nobody sees it.
+        Companions().CloseSplash();
+        ::ShowMessage(text);
+    }
     void SetStatusText(const QString& text) override {
         if (Companions().SplashShown() && !text.isEmpty()) {
             Companions().AdvanceProgress(text);
@@ -131,7 +136,7 @@ void TF_ROVAMain::OpenProjectFile(const QString& fileName) {
 
 void TF_ROVAMain::OpenCommandLineProject(const QString& fileName, bool crashed) {
     if (!QFileInfo::exists(fileName)) {
-        ShowMessage(LoadText(510) + fileName + QStringLiteral("!"));
+        ProjectDialogs().ShowMessage(LoadText(510) + fileName + QStringLiteral("!"));
         return;
     }
     if (crashed && Settings().BackupTMPCopy) {

@@ -12,11 +12,15 @@
 #include "model/TF_RecordList.h"
 #include "model/TF_RecordListDialogs.h"
 #include "platform/R4_Dialogs.h"
+#include "shell/R4_RecordClipboard.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -54,9 +58,14 @@ void TF_ROVAMain::ConnectRecordList() {
     connect(RecordList, &TF_RecordList::EditSampleRequested, this, &TF_ROVAMain::EditSampleCommand);
     connect(RecordList, &TF_RecordList::CopyRequested, this, &TF_ROVAMain::CopyCommand);
     connect(RecordList, &TF_RecordList::PasteRequested, this, &TF_ROVAMain::PasteCommand);
+    RecordList->PasteAvailable = [] { return !RecordClipboard().IsEmpty(); };
     connect(RecordList, &TF_RecordList::CloseProjectRequested, this,
             &TF_ROVAMain::CloseProjectCommand);
     connect(RecordList, &TF_RecordList::DisplayRequested, this, &TF_ROVAMain::DisplayRecord);
+    connect(RecordList, &TF_RecordList::KeyForGraph, this, [this](QKeyEvent* event) {
+        const std::unique_ptr<QEvent> copy(event->clone());
+        QCoreApplication::sendEvent(YTGraph->widget(), copy.get());
+    });
     // The list's caption ("n Objects") is the dock's title.
     connect(RecordList, &QWidget::windowTitleChanged, RecordListDock, &QDockWidget::setWindowTitle);
 }

@@ -4,10 +4,12 @@
 #include "language/R4_Text.h"
 #include "model/R4_Settings.h"
 #include "model/R4_SettingsStore.h"
+#include "model/TF_RecordList.h"
 #include "platform/R4_Dialogs.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <algorithm>
 
@@ -31,6 +33,45 @@ constexpr TToolBarSetting ToolBarSettings[] = {
     {"TB_Import", &TSettings::ToolbarImportVisible, &TSettings::ToolbarImportLeft, 1},
     {"TB_Export", &TSettings::ToolbarExportVisible, &TSettings::ToolbarExportLeft, 1},
 };
+
+/// Where a window's place and size are stored: left, top, width and height.
+struct TPlaceSetting {
+    int TSettings::*Left;
+    int TSettings::*Top;
+    int TSettings::*Width;
+    int TSettings::*Height;
+};
+
+constexpr TPlaceSetting MainPlace = {&TSettings::MainX1, &TSettings::MainY1, &TSettings::MainX2,
+                                     &TSettings::MainY2};
+constexpr TPlaceSetting YTGraphPlace = {&TSettings::YTGraphX1, &TSettings::YTGraphY1,
+                                        &TSettings::YTGraphX2, &TSettings::YTGraphY2};
+constexpr TPlaceSetting ExtGraphPlace = {&TSettings::ExtGraphX1, &TSettings::ExtGraphY1,
+                                         &TSettings::ExtGraphX2, &TSettings::ExtGraphY2};
+constexpr TPlaceSetting BarGraphPlace = {&TSettings::BarGraphX1, &TSettings::BarGraphY1,
+                                         &TSettings::BarGraphX2, &TSettings::BarGraphY2};
+constexpr TPlaceSetting RecordListPlace = {&TSettings::RecListX1, &TSettings::RecListY1,
+                                           &TSettings::RecListX2, &TSettings::RecListY2};
+
+QRect StoredPlace(const TSettings& settings, const TPlaceSetting& place) {
+    return QRect(settings.*place.Left, settings.*place.Top, settings.*place.Width,
+                 settings.*place.Height);
+}
+
+void StorePlace(TSettings& settings, const TPlaceSetting& place, const QRect& rectangle) {
+    settings.*place.Left = rectangle.left();
+    settings.*place.Top = rectangle.top();
+    settings.*place.Width = rectangle.width();
+    settings.*place.Height = rectangle.height();
+}
+
+/// A graph window's place while it is neither maximised nor minimised; the stored place of a
+/// maximised window is the one it goes back to.
+void StoreGraphPlace(TSettings& settings, const TPlaceSetting& place, const QWidget& window) {
+    if (!window.isMaximized() && !window.isMinimized()) {
+        StorePlace(settings, place, window.geometry());
+    }
+}
 
 } // namespace
 
@@ -62,11 +103,13 @@ void TF_ROVAMain::ApplyToolBarSettings() {
 
 void TF_ROVAMain::StoreWindowSettings() {
     TSettings& settings = Settings();
-    const QRect place = normalGeometry();
-    settings.MainX1 = place.left();
-    settings.MainY1 = place.top();
-    settings.MainX2 = place.right();
-    settings.MainY2 = place.bottom();
+    StorePlace(settings, MainPlace, normalGeometry());
+    StoreGraphPlace(settings, YTGraphPlace, *YTGraph);
+    StoreGraphPlace(settings, ExtGraphPlace, *ExtGraph);
+    StoreGraphPlace(settings, BarGraphPlace, *BarGraph);
+    settings.YTGraphMaximized = YTGraph->isMaximized();
+    StoreRecordListPlace();
+    RecordList->StoreColumnWidths();
     settings.ProjectWindowVisible = ProjectsDock->isVisible();
     for (const TToolBarSetting& entry : ToolBarSettings) {
         const auto* bar = findChild<QToolBar*>(QString::fromLatin1(entry.Name));
@@ -77,9 +120,43 @@ void TF_ROVAMain::StoreWindowSettings() {
 
 void TF_ROVAMain::ApplySettingsToWindows() {
     const TSettings& settings = Settings();
-    setGeometry(
-        QRect(QPoint(settings.MainX1, settings.MainY1), QPoint(settings.MainX2, settings.MainY2)));
+    setGeometry(StoredPlace(settings, MainPlace));
+    ApplyRecordListPlace();
+    RecordList->ApplyColumnWidths();
     ApplyToolBarSettings();
+}
+
+void TF_ROVAMain::ApplyGraphPlaces() {
+    const TSettings& settings = Settings();
+    YTGraph->setGeometry(StoredPlace(settings, YTGraphPlace));
+    ExtGraph->setGeometry(StoredPlace(settings, ExtGraphPlace));
+    BarGraph->setGeometry(StoredPlace(settings, BarGraphPlace));
+}
+
+void TF_ROVAMain::ApplyRecordListPlace() {
+    const TSettings& settings = Settings();
+    if (!settings.RecordList_Docked) {
+        RecordListDock->setFloating(true);
+        RecordListDock->setGeometry(StoredPlace(settings, RecordListPlace));
+        return;
+    }
+    RecordListDock->setFloating(false);
+    if (RecordListDock->width() < settings.RecListX2) {
+        resizeDocks({RecordListDock}, {settings.RecListX2}, Qt::Horizontal);
+    }
+}
+
+void TF_ROVAMain::StoreRecordListPlace() {
+    TSettings& settings = Settings();
+    const QRect place = RecordListDock->geometry();
+    StorePlace(settings, RecordListPlace, place);
+    settings.RecordList_Docked = !RecordListDock->isFloating();
+    if (settings.RecordList_Docked) {
+        settings.RecordList_D1 = place.left();
+        settings.RecordList_D2 = place.top();
+        settings.RecordList_D3 = place.right();
+        settings.RecordList_D4 = place.bottom();
+    }
 }
 
 void TF_ROVAMain::ResetAllCommand() {

@@ -3,6 +3,9 @@
 #include "model/R4_Settings.h"
 #include "platform/R4_Dialogs.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
@@ -92,6 +95,53 @@ TEST_F(FilterWindowTest, RefusesWithoutSelectionOrWithAFixedGroup) {
     EXPECT_FALSE(TF_Filter::RefusalText(*project).isEmpty());
     TF_Filter window;
     EXPECT_FALSE(window.Prepare(*project));
+}
+
+TEST_F(FilterWindowTest, OnlyTheFittingFiltersDrawTheirCurveAndOnlyFiltersWithS1StoreIt) {
+    struct TCase {
+        qint32 Filter;
+        bool DrawsCurve;
+        bool StoresS1;
+    };
+    const TCase cases[] = {
+        {FilterShiftMean, false, true},       {FilterInversion, false, false},
+        {FilterFirstDeviation, false, false}, {FilterMean3, false, true},
+        {FilterMean21, false, true},          {FilterLinear, true, true},
+        {FilterExponential, true, true},      {FilterPolynomial, true, true},
+        {FilterWeighted, false, true},        {FilterSpline, true, true},
+        {FilterDivide, false, true},
+    };
+    // A record long enough for every fit.
+    project->ClearSelection();
+    auto record = std::make_unique<TRecord>();
+    record->Keycode = QStringLiteral("LONG");
+    record->Owner = project->Groups.front().get();
+    record->Selected = true;
+    for (int i = 0; i < 40; ++i) {
+        record->AppendRing(300 - 4 * i + (i * 37) % 50, 300 - 4 * i + (i * 37) % 50);
+    }
+    TRecord* filtered = project->AddRecord(std::move(record));
+    TF_Filter window;
+    ASSERT_TRUE(window.Prepare(*project));
+    QLineSeries* curve = nullptr;
+    for (QChartView* view : window.findChildren<QChartView*>()) {
+        for (QAbstractSeries* series : view->chart()->series()) {
+            if (series->name() == QStringLiteral("Regression")) {
+                curve = static_cast<QLineSeries*>(series);
+            }
+        }
+    }
+    ASSERT_NE(curve, nullptr);
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(FilterName(test.Filter).toStdString());
+        window.ChooseFilter(FilterListPosition(test.Filter));
+        EXPECT_EQ(curve->count() > 0, test.DrawsCurve);
+        filtered->FilterSetting.FilterS1 = 77;
+        window.ApplyToRecords(false);
+        ASSERT_EQ(filtered->FilterSetting.FilterIndex, test.Filter);
+        EXPECT_EQ(filtered->FilterSetting.FilterS1 != 77, test.StoresS1);
+        window.RestoreRecords();
+    }
 }
 
 TEST(WeightEditor, DepthReplacesTheWeights) {

@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QPersistentModelIndex>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -194,6 +195,19 @@ TEST_F(FormatWindowsTest, HeidelbergImportAsksForDuplicates) {
     ASSERT_EQ(dialogs.Log.size(), 2);
     EXPECT_TRUE(dialogs.Log[0].contains(QLatin1String("A")));
     EXPECT_TRUE(dialogs.Log[1].contains(QLatin1String("two.fh, line 13")));
+}
+
+TEST_F(FormatWindowsTest, HeidelbergImportOffersNoNetworkButton) {
+    TF_ImportFH dialog;
+    dialog.show();
+    int networkButtons = 0;
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("&Network")) {
+            ++networkButtons;
+            EXPECT_FALSE(button->isVisible()); // not a disabled button that never works
+        }
+    }
+    EXPECT_EQ(networkButtons, 1);
 }
 
 TEST_F(FormatWindowsTest, HeidelbergExportPreviewAndAppend) {

@@ -7,6 +7,7 @@
 #include "platform/R4_Dialogs.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -154,6 +155,33 @@ TEST_F(GraphWindowTest, DraggingTheSampleCurveMovesItYearByYear) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST_F(GraphWindowTest, EscapeAbandonsASampleDragAndPutsTheSampleBack) {
+    project->Sample =
+        AddRecord(*project, group, QStringLiteral("S"), 1010, std::vector<double>(40, 100));
+    project->Modified = false;
+    TF_YTGraph window;
+    TGraphCanvas* canvas = Show(window);
+    int changes = 0;
+    int steps = 0;
+    QObject::connect(&window, &TF_GraphWindow::ProjectChanged, [&] { ++changes; });
+    QObject::connect(&window, &TF_YTGraph::SampleDragged, [&] { ++steps; });
+    const QPoint start = CurvePoint(*project, canvas->size(), *project->Sample, 1020);
+    Mouse(canvas, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseMove, start + QPoint(25, 0), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(project->Sample->Offset, 1015);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &escape);
+    EXPECT_EQ(project->Sample->Offset, 1010);
+    EXPECT_EQ(steps, 2); // the statistics follow the way back too
+    // The rest of the drag moves nothing, and its release changes nothing.
+    Mouse(canvas, QEvent::MouseMove, start + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
+    Mouse(canvas, QEvent::MouseButtonRelease, start + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(project->Sample->Offset, 1010);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(project->Modified);
+    EXPECT_EQ(Settings().YTGraphTOffset, 1000);
+}
+
 TEST_F(GraphWindowTest, SampleDragRespectsLockedRecordsAndFixedGroups) {
     struct TCase {
         const char* Name;
@@ -217,6 +245,45 @@ TEST_F(GraphWindowTest, DraggingAMeanValueSampleMovesItsCheckedMembersAtTheRelea
     EXPECT_EQ(unchecked->Offset, 1010);
     EXPECT_EQ(project->Sample, mean);
     EXPECT_EQ(mean->Offset, 1013);
+}
+
+QScrollBar* TimeBar(QWidget& window) {
+    for (QScrollBar* bar : window.findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Horizontal) {
+            return bar;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(GraphWindowTest, DisplayLimitsSetTheTimeBarUnlessReversedOrBelowThePage) {
+    struct TCase {
+        const char* Name;
+        int Left;
+        int Right;
+        int Minimum;
+        int Maximum;
+    };
+    // Each case starts from the bar the previous one left.
+    const TCase cases[] = {
+        {"a usable pair is applied", 1500, 2100, 1500, 2100},
+        {"a reversed pair is ignored", 2000, 1900, 1500, 2100},
+        {"a right end below the page is ignored", -100, 20, 1500, 2100},
+        {"another usable pair is applied", -3000, 2500, -3000, 2500},
+    };
+    TF_YTGraph window;
+    Show(window);
+    QScrollBar* bar = TimeBar(window);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->pageStep(), 20);
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        Settings().DisplayLeftLimit = test.Left;
+        Settings().DisplayRightLimit = test.Right;
+        window.Redraw();
+        EXPECT_EQ(bar->minimum(), test.Minimum);
+        EXPECT_EQ(bar->maximum(), test.Maximum);
+    }
 }
 
 } // namespace

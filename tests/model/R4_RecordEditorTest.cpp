@@ -105,6 +105,21 @@ TEST_F(RecordEditorTest, ABadValueCellRefusesTheWholeApply) {
     }
 }
 
+TEST_F(RecordEditorTest, AnInvalidCellIsToldOnceWhileItStaysInvalid) {
+    editor.Open(&working, &target, ModeEditRecord);
+    dialogs.Log.clear();
+    editor.SetCell(20, ColumnValue, QStringLiteral("abc"));
+    editor.SetCell(21, ColumnValue, QStringLiteral("5"));
+    editor.SetRequired(TRequiredField::Location, QStringLiteral("North"));
+    EXPECT_EQ(dialogs.Log.size(), 1); // the later automatic applies meet the same refusal
+    EXPECT_FALSE(editor.Apply());     // the Apply button always says why
+    EXPECT_EQ(dialogs.Log.size(), 2);
+    editor.SetCell(20, ColumnValue, QStringLiteral("7"));
+    EXPECT_EQ(target.Values[21], 5);
+    editor.SetCell(20, ColumnValue, QStringLiteral("x"));
+    EXPECT_EQ(dialogs.Log.size(), 3); // a new refusal after a good apply is told again
+}
+
 TEST_F(RecordEditorTest, CellsAreReadBackWithTheirRules) {
     editor.Open(&working, &target, ModeEditRecord);
     editor.AutoApply = false;
@@ -209,7 +224,7 @@ TEST_F(RecordEditorTest, CancelLeavesTheTargetExactlyAsItWas) {
     EXPECT_EQ(RecordText(working), original);
 }
 
-TEST_F(RecordEditorTest, KeyFieldsKeepTheirCaseAndEmptyOnesAreNotWritten) {
+TEST_F(RecordEditorTest, KeyFieldsKeepTheirCaseAndEmptyOnesAreWrittenAsNameAndEquals) {
     target.Header = QStringList{QStringLiteral("Site=North Lake"), QStringLiteral("note")};
     CopyRecord(&target, &working);
     editor.Open(&working, &target, ModeEditRecord,
@@ -219,7 +234,23 @@ TEST_F(RecordEditorTest, KeyFieldsKeepTheirCaseAndEmptyOnesAreNotWritten) {
     EXPECT_EQ(editor.KeyFieldRows[0].Value, QStringLiteral("North Lake"));
     EXPECT_EQ(editor.FreeHeader, QStringList{QStringLiteral("note")});
     ASSERT_TRUE(editor.Accept());
-    EXPECT_EQ(target.Header.join(QLatin1Char('|')), QStringLiteral("note|site=North Lake"));
+    EXPECT_EQ(target.Header.join(QLatin1Char('|')), QStringLiteral("note|site=North Lake|Dated="));
+}
+
+TEST_F(RecordEditorTest, NumberKeyFieldsHoldTwoDecimals) {
+    editor.Open(&working, &target, ModeEditRecord,
+                {{QStringLiteral("Width"), TPropertyKind::Number}});
+    struct TCase {
+        const char* Entered;
+        const char* Shown;
+    };
+    for (const TCase& test :
+         {TCase{"3,14159", "3.14"}, TCase{"12", "12.00"}, TCase{"abc", "0.00"}}) {
+        SCOPED_TRACE(test.Entered);
+        editor.SetKeyField(0, QString::fromLatin1(test.Entered));
+        EXPECT_EQ(editor.KeyFieldRows[0].Value, QString::fromLatin1(test.Shown));
+        EXPECT_EQ(target.Header.last(), QStringLiteral("Width=") + QString::fromLatin1(test.Shown));
+    }
 }
 
 TEST_F(RecordEditorTest, OkNeedsAKeycode) {

@@ -210,10 +210,29 @@ TEST_F(RecordListTest, RolesAndCheckMarksExcludeEachOther) {
     EXPECT_TRUE(group->Checked);
     EXPECT_FALSE(group->MeanValue->Checked);
 
-    // The same button again takes the role back.
+    // The same button again takes a record's role back.
     ASSERT_TRUE(ReferenceCommand(*project, {nullptr, second}));
     ASSERT_TRUE(ReferenceCommand(*project, {nullptr, second}));
     EXPECT_EQ(project->Reference, nullptr);
+}
+
+TEST_F(RecordListTest, AGroupsButtonKeepsTheRoleItsMeanValueHolds) {
+    TGroup* group = AddGroup(QStringLiteral("G"));
+    AddRecord(QStringLiteral("r1"), group);
+    AddRecord(QStringLiteral("r2"), group);
+    group->HasMeanValue = true;
+    RebuildAllMeans(*project, true);
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(ReferenceCommand(*project, {group, nullptr}));
+        EXPECT_EQ(project->Reference, group->MeanValue.get());
+    }
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(SampleCommand(*project, {group, nullptr}));
+        EXPECT_EQ(project->Sample, group->MeanValue.get());
+        EXPECT_EQ(project->Reference, nullptr);
+    }
 }
 
 TEST_F(RecordListTest, CheckingRebuildsTheMeanAndTheLastUncheckSwitchesItOff) {

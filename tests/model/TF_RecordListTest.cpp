@@ -1,15 +1,24 @@
 #include "model/TF_RecordList.h"
+#include "analysis/R4_Filter.h"
 #include "analysis/R4_Means.h"
 #include "model/R4_RecordListModel.h"
 #include "model/TF_EditRecord.h"
 #include "tests/model/RecordListFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <memory>
 
 namespace {
 
@@ -173,6 +182,149 @@ TEST_F(RecordListWindowTest, EditorWindowAppliesEditsAndCancelRestores) {
     });
     EXPECT_EQ(editor.Execute(&working, target, ModeEditRecord), ModeEditRecord);
     EXPECT_EQ(target->Values[1], 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordListWindowTest, FilterColumnSwitchesARecordsIndexFunctionOffAndOn) {
+    TRecord* filtered = project->RecordAt(1);
+    const std::vector<double> raw = filtered->RawValues.items();
+    ASSERT_TRUE(ApplyChosenFilter(*filtered, {FilterShiftMean, 50, 0, false, QString()}, false));
+    const std::vector<double> indexed = filtered->Values.items();
+    ASSERT_NE(indexed, raw);
+    TF_RecordList window;
+    window.Refresh();
+    const TRecordListModel& model = *window.ListModel();
+    const QModelIndex cell =
+        model.IndexOfRecord(filtered).siblingAtColumn(TRecordListModel::ColumnFilter);
+    EXPECT_TRUE(model.flags(cell) & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(model.data(cell, Qt::ToolTipRole).toString(),
+              QStringLiteral("Applied index function:\r\n") + QString(31, QLatin1Char('-')) +
+                  QStringLiteral("\r\nShift mean value"));
+
+    // The view sets the check state as a click on the box does.
+    const auto click = [&] {
+        window.ListModel()->setData(window.ListModel()->IndexOfRecord(filtered).siblingAtColumn(
+                                        TRecordListModel::ColumnFilter),
+                                    Qt::Unchecked, Qt::CheckStateRole);
+    };
+    click();
+    EXPECT_FALSE(filtered->Filter);
+    EXPECT_EQ(filtered->Values.items(), raw);
+    EXPECT_EQ(filtered->FilterSetting.FilterIndex, FilterShiftMean);
+    EXPECT_TRUE(project->Modified);
+    click();
+    EXPECT_TRUE(filtered->Filter);
+    EXPECT_EQ(filtered->Values.items(), indexed);
+
+    // A record without an index function has no box to switch.
+    const QModelIndex plain =
+        model.IndexOfRecord(project->RecordAt(2)).siblingAtColumn(TRecordListModel::ColumnFilter);
+    EXPECT_FALSE(model.flags(plain) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(model.data(plain, Qt::CheckStateRole).isValid());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordListWindowTest, EditorWindowEditsOnlyThePropertiesValueColumn) {
+    TRecord* target = project->RecordAt(2);
+    TRecord& working = ScratchRecord();
+    CopyRecord(target, &working);
+    TF_EditRecord editor;
+    editor.Start(&working, target, ModeEditRecord);
+    auto* properties = editor.findChild<QTreeWidget*>();
+    ASSERT_NE(properties, nullptr);
+    QTreeWidgetItem* location = properties->topLevelItem(0)->child(1);
+    ASSERT_NE(location, nullptr);
+    // The editor the view would open on a cell of each column.
+    const auto cellEditor = [properties, location](int column) {
+        return std::unique_ptr<QWidget>(
+            properties->itemDelegate()->createEditor(properties->viewport(), QStyleOptionViewItem(),
+                                                     properties->indexFromItem(location, column)));
+    };
+    EXPECT_EQ(cellEditor(0), nullptr);
+    EXPECT_NE(cellEditor(1), nullptr);
+    editor.reject();
+}
+
+} // namespace
+
+namespace {
+
+void Key(QWidget* widget, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+TEST_F(RecordListWindowTest, EditorGridGoesHomeAndEndAndWheelsOneRowAtATime) {
+    TRecord* target = project->RecordAt(2); // 62 rings
+    TRecord& working = ScratchRecord();
+    CopyRecord(target, &working);
+    TF_EditRecord editor;
+    editor.resize(400, 300);
+    editor.Start(&working, target, ModeEditRecord);
+    editor.findChild<QTabWidget*>()->setCurrentIndex(1);
+    auto* grid = editor.findChild<QTableView*>();
+    ASSERT_NE(grid, nullptr);
+    Key(grid, Qt::Key_End);
+    EXPECT_EQ(grid->currentIndex().row(), 61);
+    EXPECT_EQ(target->EditSelFirst, 61);
+    Key(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    const QPoint at(20, 20);
+    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(grid->viewport(), &wheel);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 1);
+    editor.reject();
+}
+
+TEST_F(RecordListWindowTest, EditorComesBackOntoTheScreen) {
+    struct TCase {
+        QPoint Before;
+        QPoint After;
+    };
+    const TCase cases[] = {{{-40, 120}, {1, 120}},
+                           {{30, 100000}, {30, 1}},
+                           {{0, 0}, {1, 1}},
+                           {{100, 200}, {100, 200}}};
+    TRecord* target = project->RecordAt(2);
+    TRecord& working = ScratchRecord();
+    TF_EditRecord editor;
+    for (const TCase& test : cases) {
+        CopyRecord(target, &working);
+        editor.move(test.Before);
+        editor.Start(&working, target, ModeEditRecord);
+        EXPECT_EQ(editor.pos(), test.After);
+        editor.reject();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecordListWindowTest, CheckedRowsAreFramedInTheirFrameColour) {
+    const QColor frame(0xFF, 0xFD, 0xE3); // Windows colour 14941695
+    TF_RecordList window;
+    window.resize(520, 640);
+    window.Refresh();
+    window.show();
+    window.Tree()->expandAll();
+    const TRecordListModel& model = *window.ListModel();
+    const QModelIndex checked = Find(model, QStringLiteral("N2"));
+    EXPECT_EQ(model.data(checked, TRecordListModel::FrameRole).value<QColor>(), frame);
+    EXPECT_FALSE(model.data(Find(model, QStringLiteral("N5")), TRecordListModel::FrameRole)
+                     .isValid()); // the sample, unchecked
+    const QRect row = window.Tree()->visualRect(checked);
+    const QImage picture = window.Tree()->viewport()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(row.center().x(), row.top()), frame);
+    EXPECT_EQ(picture.pixelColor(row.center().x(), row.bottom()), frame);
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 // the picture of one window: "sync" (the synchronisation window after its scan), "yt", "ext" or
 // "bar" (that graph window, maximised), "importfh" or "importtucson" (the import dialog listing
 // the file named after the window's name), "exportfh", "exporttucson" or "info" (the
-// information window on the project's first record). scripts/screenshot runs it under Xvfb.
+// information window on the project's first record), "filter", "checkgmv", "editrecord" or
+// "getdate". scripts/screenshot runs it under Xvfb; ROVA4_LANGUAGE chooses the language.
+#include "analysis/R4_Filter.h"
+#include "analysis/TF_CheckGMV.h"
 #include "analysis/TF_FHSync.h"
+#include "analysis/TF_Filter.h"
 #include "formats/TF_ExportFH.h"
 #include "formats/TF_ExportTucson.h"
 #include "formats/TF_FileBrowser.h"
@@ -17,11 +21,15 @@
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/R4_Settings.h"
+#include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
 #include "platform/R4_Dialogs.h"
+#include "shell/TF_GetDate.h"
 #include "shell/TF_ROVAMain.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHelpEvent>
@@ -100,11 +108,58 @@ QDialog* ShowFormatDialog(TF_ROVAMain& window, const QString& name, const QStrin
     return nullptr;
 }
 
+/// A window of the record and mean-value commands, shown without waiting; null for another
+/// name: "filter" (the index window on the project's first record), "checkgmv" (the mean-value
+/// check of the first group with a mean value), "editrecord" (the record editor on the first
+/// record), "getdate" (the date dialog).
+QWidget* ShowRecordWindow(TF_ROVAMain& window, const QString& name) {
+    TProject* project = CurrentProject();
+    if (!project || project->Records.empty()) {
+        return nullptr;
+    }
+    TRecord* first = project->Records.front().get();
+    if (name == QLatin1String("filter")) {
+        project->ClearSelection();
+        first->Selected = true;
+        auto* filter = new TF_Filter(&window);
+        filter->Prepare(*project);
+        filter->ChooseFilter(FilterListPosition(FilterLinear));
+        filter->show();
+        return filter;
+    }
+    if (name == QLatin1String("checkgmv")) {
+        for (const auto& group : project->Groups) {
+            if (group->HasMeanValue) {
+                project->ActiveGroup = group.get();
+                break;
+            }
+        }
+        window.Command(QStringLiteral("M_CheckGMV"))->trigger();
+        return window.CheckGMV;
+    }
+    if (name == QLatin1String("editrecord")) {
+        CopyRecord(first, &ScratchRecord());
+        window.RecordEditor->Start(&ScratchRecord(), first, ModeEditRecord);
+        return window.RecordEditor;
+    }
+    if (name == QLatin1String("getdate")) {
+        auto* dates = new TF_GetDate(&window);
+        dates->MC->setSelectedDate(QDate(2026, 12, 14));
+        dates->show();
+        return dates;
+    }
+    return nullptr;
+}
+
 /// The synchronisation window or a graph window, shown for its picture; null for another name.
 QWidget* ShowWindow(TF_ROVAMain& window, const QString& name, const QString& file) {
     if (QDialog* dialog = ShowFormatDialog(window, name, file)) {
         Settle(1000);
         return dialog;
+    }
+    if (QWidget* shown = ShowRecordWindow(window, name)) {
+        Settle(1000);
+        return shown;
     }
     if (name == QLatin1String("sync")) {
         SyncWindow().ShowInteractive();
@@ -138,13 +193,18 @@ int main(int argc, char** argv) {
                            arguments.at(3) == QLatin1String("--window");
     if (arguments.size() != 3 && arguments.size() != 4 && !oneWindow) {
         std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
-                             "[HINT.png | --window sync|yt|ext|bar|exportfh|exporttucson|info | "
+                             "[HINT.png | --window sync|yt|ext|bar|exportfh|exporttucson|info|"
+                             "filter|checkgmv|editrecord|getdate | "
                              "--window importfh|importtucson FILE]\n");
         return 2;
     }
     // Messages are logged rather than shown, so that nothing waits for a click.
     TScriptedDialogs messages({}, QString());
     SetDialogService(&messages);
+    // ROVA4_LANGUAGE=1 (German) or 3 (French) takes the picture in that language.
+    if (qEnvironmentVariableIsSet("ROVA4_LANGUAGE")) {
+        LoadLanguageLibrary(qEnvironmentVariableIntValue("ROVA4_LANGUAGE"));
+    }
     StartModel();
     TF_ROVAMain window;
     window.show();
