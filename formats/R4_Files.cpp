@@ -1,6 +1,8 @@
 #include "formats/R4_Files.h"
+
 #include "formats/R4_TextFile.h"
 #include "language/R4_Text.h"
+#include "model/R4_Vocabulary.h"
 
 #include <QFileInfo>
 
@@ -100,8 +102,10 @@ bool ClipboardFormatWritable(int clipboardFormat) {
 
 QStringList ClipboardExportLines(const TProject& project, int clipboardFormat) {
     switch (clipboardFormat) {
-    case HeidelbergClipboard:
-        return HeidelbergExportLines(project, false, true, false);
+    case HeidelbergClipboard: {
+        const QStringList keyFields = HeaderPropertyNames();
+        return HeidelbergExportLines(project, false, true, false, &keyFields);
+    }
     case TucsonClipboard:
         return TucsonExportLines(project, false, false, QString(), 1, nullptr);
     default:

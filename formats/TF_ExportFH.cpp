@@ -5,6 +5,7 @@
 #include "graphs/TF_TextPrintPreview.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/R4_Vocabulary.h"
 #include "shell/R4_CompanionLink.h"
 
 #include <QApplication>
@@ -43,10 +44,9 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
     SetHelpContext(*this, 30);
     RB_All->setChecked(true);
     CB_Chronos->setChecked(true);
-    // The selection assistant and the key-field editor open from here once they exist; until
-    // then their buttons stay disabled.
+    // The selection assistant opens from here once it exists; until then its button stays
+    // disabled.
     B_SelectRecords->setEnabled(false);
-    B_HeaderFields->setEnabled(false);
     M_Preview->setReadOnly(true);
     M_Preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     M_Preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -80,6 +80,10 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
     connect(B_Print, &QPushButton::clicked, this,
             [this] { ShowTextPrintPreview(M_Preview->toPlainText().split(QLatin1Char('\n'))); });
     connect(B_Save, &QPushButton::clicked, this, &TF_ExportFH::B_SaveClick);
+    connect(B_HeaderFields, &QPushButton::clicked, this, [this] {
+        EditKeyFields();
+        RebuildPreview();
+    });
 }
 
 void TF_ExportFH::ApplyTexts() {
@@ -100,6 +104,7 @@ void TF_ExportFH::ApplyTexts() {
 
 void TF_ExportFH::showEvent(QShowEvent* event) {
     ApplyTexts();
+    B_HeaderFields->setEnabled(static_cast<bool>(EditKeyFields));
     RebuildPreview();
     QDialog::showEvent(event);
 }
@@ -116,8 +121,10 @@ void TF_ExportFH::RebuildPreview() {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QStringList lines = HeidelbergExportLines(
-        *project, RB_All->isChecked(), CB_Chronos->isChecked(), CB_RingInfo->isChecked());
+    const QStringList keyFields = HeaderPropertyNames();
+    const QStringList lines =
+        HeidelbergExportLines(*project, RB_All->isChecked(), CB_Chronos->isChecked(),
+                              CB_RingInfo->isChecked(), &keyFields);
     M_Preview->setPlainText(lines.join(QLatin1Char('\n')));
     QApplication::restoreOverrideCursor();
 }

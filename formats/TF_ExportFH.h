@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -25,6 +26,8 @@ public:
     bool SaveTo(const QString& fileName, bool append);
 
     TMode Mode = Heidelberg;
+    /// Opens the key-field list editor ("Header fields"); the button is disabled without it.
+    std::function<void()> EditKeyFields;
     QGroupBox* GB_Records;
     QRadioButton* RB_All;
     QRadioButton* RB_Selected;

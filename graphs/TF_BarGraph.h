@@ -13,6 +13,8 @@ public:
     /// The record list's "Display": the record's first year - 5 at the left edge, its bar in
     /// view.
     void ShowRecord(const TRecord& record);
+    /// The pointer-year marks of the bars (a switch of the pop-up menu and the setup dialog).
+    bool ShowPointerYears = true;
 
 signals:
     /// A bar was clicked: the record list focuses the record and rebuilds its tree.
@@ -39,5 +41,4 @@ private:
     void SyncVerticalBar();
 
     int Scroll = 0;
-    bool ShowPointerYears = true;
 };

@@ -161,9 +161,13 @@ int TBackupTicker::Tick(bool measuringWindowExists, TProgressSink* progress) {
     return written;
 }
 
-int BackupTick(bool measuringWindowExists, TProgressSink* progress) {
+TBackupTicker& ProgramBackupTicker() {
     static TBackupTicker ticker;
-    return ticker.Tick(measuringWindowExists, progress);
+    return ticker;
+}
+
+int BackupTick(bool measuringWindowExists, TProgressSink* progress) {
+    return ProgramBackupTicker().Tick(measuringWindowExists, progress);
 }
 
 bool TakeRunningMarker() {

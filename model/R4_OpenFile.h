@@ -66,6 +66,8 @@ class TBackupTicker {
 public:
     /// Returns the number of safety copies written by this tick.
     int Tick(bool measuringWindowExists, TProgressSink* progress = nullptr);
+    /// The count starts again from 0 (the backup time was set anew).
+    void Restart() { Counter = 0; }
 
 private:
     int Counter = 0;
@@ -73,6 +75,7 @@ private:
 };
 
 /// The program's backup ticker, driven by the main window's timer.
+TBackupTicker& ProgramBackupTicker();
 int BackupTick(bool measuringWindowExists, TProgressSink* progress = nullptr);
 
 /// The running-program marker "R4Temp.tmp" in the safety-copy folder. At start-up: returns

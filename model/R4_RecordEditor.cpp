@@ -3,6 +3,7 @@
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
+#include "model/R4_Vocabulary.h"
 #include "platform/R4_Dialogs.h"
 
 #include <QLocale>
@@ -93,6 +94,17 @@ QPoint PlaceOnScreen(QPoint topLeft, QSize screen) {
         return place <= 0 || place > size ? 1 : place;
     };
     return {onScreen(topLeft.x(), screen.width()), onScreen(topLeft.y(), screen.height())};
+}
+
+std::vector<TEditorKeyField> ListedKeyFields() {
+    std::vector<TEditorKeyField> fields;
+    for (const THeaderProperty& property : HeaderProperties()) {
+        const TPropertyKind kind = property.Type == HeaderTypeNumber    ? TPropertyKind::Number
+                                   : property.Type == HeaderTypeBoolean ? TPropertyKind::Choice
+                                                                        : TPropertyKind::Text;
+        fields.push_back({property.Name, kind});
+    }
+    return fields;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,6 +269,23 @@ bool TRecordEditor::ReadRings(TRecord& into, QString* error) const {
         }
     }
     return true;
+}
+
+void TRecordEditor::ApplyDefinitions() {
+    if (Mode == ModeHeaderDefinitions || !WorkingRecord) {
+        return;
+    }
+    TRecord& working = *WorkingRecord;
+    working.Quality = QualityIndex;
+    working.Header = FreeHeader;
+    for (const TPropertyRow& row : KeyFieldRows) {
+        if (!row.Value.isEmpty() && !HeaderDefinitionExists(row.Name)) {
+            working.Header.append(row.Name + QLatin1Char('=') + row.Value);
+        }
+    }
+    ApplyHeaderDefinitions(working);
+    FillProperties();
+    ApplyIfAuto();
 }
 
 bool TRecordEditor::Apply(bool automatic) {

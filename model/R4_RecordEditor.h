@@ -32,6 +32,10 @@ struct TEditorKeyField {
     TPropertyKind Kind = TPropertyKind::Text;
 };
 
+/// The key-fields of the program's key-field list in list order: TEXT is edited as text,
+/// NUMBER as a number, BOOLEAN with a choice list.
+std::vector<TEditorKeyField> ListedKeyFields();
+
 /// The required fields in the order of the property tree.
 enum class TRequiredField { Keycode, Location, Species, WaldKante, Pith, Sapwood };
 constexpr int RequiredFieldCount = 6;
@@ -115,6 +119,10 @@ public:
     void Restore();
     /// Restore with the question of the Restore button; false on No.
     bool AskRestore();
+    /// "Apply definitions": the key-field rows go into the working record's header (but for
+    /// those a header definition fills), the header definitions are applied to the working
+    /// record and the rows show the result. Applies when Auto is on.
+    void ApplyDefinitions();
     /// The Cancel button (not in the header definitions mode): restores without asking and
     /// sets the mode to cancelled.
     void Cancel();

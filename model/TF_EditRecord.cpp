@@ -2,6 +2,11 @@
 
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/R4_Settings.h"
+#include "model/R4_Vocabulary.h"
+#include "model/TF_EditHeaderDefinition.h"
+#include "model/TF_EditVocabulary.h"
+#include "platform/R4_Dialogs.h"
 #include "shell/R4_CompanionLink.h"
 
 #include <QAbstractTableModel>
@@ -24,6 +29,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <optional>
 
 namespace {
 
@@ -47,6 +53,11 @@ constexpr int TextDefinitionsPage = 7014;
 constexpr int TextApplyDefinitions = 7015;
 constexpr int TextQuality = 7017;
 constexpr int TextEditDefinitions = 7023;
+constexpr int TextCreateDefinitions = 7016;
+constexpr int TextAddLocation = 7031; // 7032 species, 7033 waney edges
+constexpr int TextAskAgain = 7034;
+constexpr int TextDeletesDefinitions = 7050;
+constexpr int TextContinue = 7051;
 
 enum TPage { PageHeader, PageData, PageDefinitions };
 
@@ -111,8 +122,22 @@ private:
 
 namespace {
 
+/// The vocabulary of a required field that has one.
+std::optional<TVocabularyKind> FieldVocabulary(int row) {
+    switch (static_cast<TRequiredField>(row)) {
+    case TRequiredField::Location:
+        return TVocabularyKind::Location;
+    case TRequiredField::Species:
+        return TVocabularyKind::Species;
+    case TRequiredField::WaldKante:
+        return TVocabularyKind::WaldKante;
+    default:
+        return std::nullopt;
+    }
+}
+
 /// Choice lists of the property tree: keycodes of the project, FALSE/TRUE for Pith, the
-/// (not yet loaded) vocabularies for the other choice fields.
+/// vocabularies for location, species and waney edge.
 class TPropertyDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -172,6 +197,13 @@ private:
         if (row == static_cast<int>(TRequiredField::Pith)) {
             return {QStringLiteral("FALSE"), QStringLiteral("TRUE")};
         }
+        if (const auto vocabulary = FieldVocabulary(row)) {
+            QStringList names;
+            for (const TVocabularyEntry& entry : Vocabulary(*vocabulary)) {
+                names.append(entry.Name);
+            }
+            return names;
+        }
         QStringList keycodes;
         if (row == static_cast<int>(TRequiredField::Keycode) && CurrentProject()) {
             for (const auto& record : CurrentProject()->Records) {
@@ -215,9 +247,8 @@ TF_EditRecord::TF_EditRecord(QWidget* parent)
     }
     headerBar->addWidget(new QLabel(QStringLiteral("Q")));
     headerBar->addWidget(CB_Quality);
-    auto* applyDefinitions = AddButton(headerBar);
-    applyDefinitions->setObjectName(QStringLiteral("applyDefinitions"));
-    applyDefinitions->setEnabled(false); // the header definitions are not built yet
+    B_ApplyDefinitions = AddButton(headerBar);
+    B_CreateDefinitions = AddButton(headerBar);
     AddButton(headerBar, &ApplyButtons);
     AddButton(headerBar, &RestoreButtons);
     headerLayout->addLayout(headerBar);
@@ -225,6 +256,7 @@ TF_EditRecord::TF_EditRecord(QWidget* parent)
     auto* data = new QWidget;
     auto* dataLayout = new QVBoxLayout(data);
     GridModel = new TRingGridModel(Editor, this);
+    Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setModel(GridModel);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -239,11 +271,10 @@ TF_EditRecord::TF_EditRecord(QWidget* parent)
     AddButton(dataBar, &RestoreButtons);
     dataLayout->addLayout(dataBar);
     // Header definitions page.
-    auto* definitions = new QLabel;
-    definitions->setEnabled(false);
+    Definitions = new THeaderDefinitionPage;
     Pages->addTab(header, QString());
     Pages->addTab(data, QString());
-    Pages->addTab(definitions, QString());
+    Pages->addTab(Definitions, QString());
     // OK and Cancel.
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages);
@@ -262,6 +293,10 @@ TF_EditRecord::TF_EditRecord(QWidget* parent)
     for (QPushButton* button : RestoreButtons) {
         connect(button, &QPushButton::clicked, this, &TF_EditRecord::B_RestoreClick);
     }
+    connect(B_ApplyDefinitions, &QPushButton::clicked, this,
+            &TF_EditRecord::B_ApplyDefinitionsClick);
+    connect(B_CreateDefinitions, &QPushButton::clicked, this,
+            &TF_EditRecord::B_CreateDefinitionsClick);
     connect(B_Insert, &QPushButton::clicked, this, &TF_EditRecord::B_InsertClick);
     connect(B_Delete, &QPushButton::clicked, this, &TF_EditRecord::B_DeleteClick);
     connect(CB_AutoHeader, &QCheckBox::clicked, this, &TF_EditRecord::CB_AutoClick);
@@ -309,21 +344,22 @@ void TF_EditRecord::ApplyTexts() {
     CB_AutoHeader->setText(LoadText(TextAuto));
     CB_AutoData->setText(LoadText(TextAuto));
     CB_Quality->setToolTip(LoadText(TextQuality));
-    findChild<QPushButton*>(QStringLiteral("applyDefinitions"))
-        ->setText(LoadText(TextApplyDefinitions));
+    B_ApplyDefinitions->setText(LoadText(TextApplyDefinitions));
+    B_CreateDefinitions->setText(LoadText(TextCreateDefinitions));
+    Definitions->ApplyTexts();
+    Definitions->FillGrid();
     B_Ok->setText(LoadText(TextOk));
     B_Cancel->setText(LoadText(TextCancel));
 }
 
-int TF_EditRecord::Execute(TRecord* working, TRecord* target, int mode,
-                           const std::vector<TEditorKeyField>& keyFields) {
-    Prepare(working, target, mode, keyFields);
+int TF_EditRecord::Execute(TRecord* working, TRecord* target, int mode) {
+    Prepare(working, target, mode);
     exec();
     return Finish();
 }
 
 void TF_EditRecord::Start(TRecord* working, TRecord* target, int mode) {
-    Prepare(working, target, mode, {});
+    Prepare(working, target, mode);
     Modeless = true;
     setModal(false);
     show();
@@ -349,13 +385,12 @@ void TF_EditRecord::Forget(const TDendroObject* object) {
         this, [this] { emit Finished(ModeCancelled); }, Qt::QueuedConnection);
 }
 
-void TF_EditRecord::Prepare(TRecord* working, TRecord* target, int mode,
-                            const std::vector<TEditorKeyField>& keyFields) {
+void TF_EditRecord::Prepare(TRecord* working, TRecord* target, int mode) {
     ApplyTexts();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(PlaceOnScreen(pos(), screen->size()));
     }
-    Editor.Open(working, target, mode, keyFields);
+    Editor.Open(working, target, mode, ListedKeyFields());
     const bool definitionsOnly = mode == ModeHeaderDefinitions;
     for (int page : {PageHeader, PageData}) {
         Pages->setTabEnabled(page, !definitionsOnly);
@@ -444,6 +479,7 @@ void TF_EditRecord::TreeItemChanged(QTreeWidgetItem* item, int column) {
         Editor.SetKeyField(row, text);
     } else {
         Editor.SetRequired(static_cast<TRequiredField>(row), text);
+        OfferVocabularyEntry(static_cast<TRequiredField>(row), text);
     }
     Filling = true;
     item->setText(1, item->data(1, KeyFieldRole).toBool()
@@ -462,6 +498,52 @@ void TF_EditRecord::B_ApplyClick() {
     ReadHeaderPage();
     if (Editor.Apply()) {
         emit Applied();
+    }
+}
+
+void TF_EditRecord::SetVocabularyEditors(const std::array<TF_EditVocabulary*, 3>& editors) {
+    VocabularyEditors = editors;
+}
+
+void TF_EditRecord::OfferVocabularyEntry(TRequiredField field, const QString& value) {
+    const auto vocabulary = FieldVocabulary(static_cast<int>(field));
+    if (!vocabulary || value.isEmpty() || VocabularyContains(*vocabulary, value)) {
+        return;
+    }
+    TSettings& s = Settings();
+    bool* const asks[] = {&s.LocationListAskForListUpdate, &s.SpeciesListAskForListUpdate,
+                          &s.WaldkanteListAskForListUpdate};
+    const size_t index = static_cast<size_t>(*vocabulary);
+    bool& ask = *asks[index];
+    if (!ask) {
+        return;
+    }
+    const TCheckedAnswer answer = AskWithCheckBox(
+        LoadText(TextAddLocation + static_cast<int>(index)), LoadText(TextAskAgain), true);
+    ask = answer.Checked;
+    if (answer.Answer != TAnswer::Yes) {
+        return;
+    }
+    TF_EditVocabulary* editor = VocabularyEditors[index];
+    if (!editor) {
+        Vocabulary(*vocabulary).push_back({value, {}, {}});
+        return;
+    }
+    editor->AddVocabularyEntry(value);
+    editor->Execute();
+}
+
+void TF_EditRecord::B_ApplyDefinitionsClick() {
+    ReadHeaderPage();
+    Editor.ApplyDefinitions();
+    RefreshAll();
+    emit Applied();
+}
+
+void TF_EditRecord::B_CreateDefinitionsClick() {
+    if (AskYesNo(LoadText(TextDeletesDefinitions) + QStringLiteral("\r\n") +
+                 LoadText(TextContinue)) == TAnswer::Yes) {
+        Pages->setCurrentIndex(PageDefinitions);
     }
 }
 

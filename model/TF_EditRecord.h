@@ -3,6 +3,7 @@
 #include "model/R4_RecordEditor.h"
 
 #include <QDialog>
+#include <array>
 
 class QCheckBox;
 class TDendroObject;
@@ -14,6 +15,8 @@ class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TRingGridModel;
+class TF_EditVocabulary;
+class THeaderDefinitionPage;
 
 /// The record editor: the header page (property tree, free header, quality), the data page
 /// (the ring grid) and the header definitions page. The work is TRecordEditor's; the window
@@ -26,8 +29,7 @@ public:
 
     /// Shows the editor modally on the working record, applying into the target. Returns the
     /// mode afterwards: ModeCancelled when the user cancelled.
-    int Execute(TRecord* working, TRecord* target, int mode,
-                const std::vector<TEditorKeyField>& keyFields = {});
+    int Execute(TRecord* working, TRecord* target, int mode);
     /// Shows the editor without waiting (the main window's sample command); Finished follows
     /// when it closes.
     void Start(TRecord* working, TRecord* target, int mode);
@@ -36,6 +38,10 @@ public:
     /// The record being edited is destroyed: the editor closes without touching it.
     void Forget(const TDendroObject* object);
     TRecordEditor& Core() { return Editor; }
+    /// The vocabulary editors (locations, species, waney edges) that open when the user adds
+    /// a typed value to its vocabulary.
+    void SetVocabularyEditors(const std::array<TF_EditVocabulary*, 3>& editors);
+    THeaderDefinitionPage* DefinitionPage() const { return Definitions; }
     /// Selects the ring of a year of the edited record in the value grid, or with extend the
     /// rows from the selection so far to it (a click into the YT graph, Ctrl held). Years
     /// outside the record change nothing.
@@ -57,8 +63,7 @@ signals:
 
 private:
     void ApplyTexts();
-    void Prepare(TRecord* working, TRecord* target, int mode,
-                 const std::vector<TEditorKeyField>& keyFields);
+    void Prepare(TRecord* working, TRecord* target, int mode);
     /// Closes the editor's records; returns the mode it ended with.
     int Finish();
     void FillTree();
@@ -77,6 +82,11 @@ private:
     void SelectRing(int row);
     std::pair<int, int> SelectedRows() const;
     void ReadHeaderPage();
+    void B_ApplyDefinitionsClick();
+    void B_CreateDefinitionsClick();
+    /// A location, species or waney edge was typed: offers to add an unknown value to its
+    /// vocabulary.
+    void OfferVocabularyEntry(TRequiredField field, const QString& value);
 
     TRecordEditor Editor;
     QTabWidget* Pages = nullptr;
@@ -91,6 +101,10 @@ private:
     QPushButton* B_Cancel = nullptr;
     std::vector<QPushButton*> ApplyButtons;
     std::vector<QPushButton*> RestoreButtons;
+    QPushButton* B_ApplyDefinitions = nullptr;
+    QPushButton* B_CreateDefinitions = nullptr;
+    THeaderDefinitionPage* Definitions = nullptr;
+    std::array<TF_EditVocabulary*, 3> VocabularyEditors{};
     QPushButton* B_Insert = nullptr;
     QPushButton* B_Delete = nullptr;
     bool Filling = false;

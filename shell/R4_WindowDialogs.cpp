@@ -65,3 +65,21 @@ void InstallWindowDialogs() {
     static TWindowDialogs windows;
     SetProgramDialogService(&windows);
 }
+
+QString DialogFilter(int text) {
+    const QStringList parts = LoadText(text).split(QLatin1Char('|'));
+    if (parts.size() < 2) {
+        return parts.value(0);
+    }
+    const QString& pattern = parts.at(1);
+    QStringList patterns{pattern};
+    if (pattern != QLatin1String("*.*")) {
+        for (const QString& variant : {pattern.toLower(), pattern.toUpper()}) {
+            if (!patterns.contains(variant)) {
+                patterns.append(variant);
+            }
+        }
+    }
+    return parts.at(0).section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") +
+           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}

@@ -75,6 +75,8 @@ TF_ROVAMain::TF_ROVAMain(QWidget* parent)
     CreateDatingWindows();
     // F1 opens the help of the window in front, whichever window has the focus.
     qApp->installEventFilter(this);
+    CreateListEditors();
+    CreateSetup();
     BackupTimer->setInterval(1000);
     connect(BackupTimer, &QTimer::timeout, this, &TF_ROVAMain::BackupTick);
     ModelHooks().ObjectDestroyed = [this](const TDendroObject* object) {

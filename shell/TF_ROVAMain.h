@@ -1,10 +1,12 @@
 #pragma once
 
 #include "model/R4_Settings.h"
+#include "model/R4_Vocabulary.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -17,7 +19,10 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TF_EditHeaderProperty;
 class TF_EditRecord;
+class TF_EditVocabulary;
+class TF_Setup;
 class TF_Editor;
 class TF_RecordList;
 class TF_CheckGMV;
@@ -109,6 +114,22 @@ public:
     void TransformCommand();
     /// The record editor window is showing a record.
     bool RecordEditorOpen() const;
+    /// Applies the header definitions to every selected record.
+    void ApplyHeaderDefinitionCommand();
+
+    // Vocabularies, key-fields and header definitions.
+    /// The location, species or waney-edge editor, modal.
+    void EditVocabularyCommand(TVocabularyKind kind);
+    /// The key-field editor, modal.
+    void EditHeaderPropertiesCommand();
+    /// The record editor on its header-definition page alone, modal.
+    void EditDefinitionListCommand();
+    std::array<TF_EditVocabulary*, 3> VocabularyEditors{};
+    /// The setup dialog, modal, on a page (its first for M_Setup, the graph's own for a graph
+    /// window's properties, the statistics page for the dating windows).
+    void SetupCommand(int page);
+    TF_Setup* Setup = nullptr;
+    TF_EditHeaderProperty* HeaderPropertyEditor = nullptr;
 
     // Dating: the synchronisation window, its assistants and the mean-value check.
     void SynchronizeGroupCommand(bool selectedGroups);
@@ -210,6 +231,10 @@ private:
     bool ActiveGroupChangeable();
 
     // Dating windows and the graph windows' requests.
+    void CreateListEditors();
+    void CreateSetup();
+    /// The settings were written back by the setup dialog.
+    void SetupApplied();
     void CreateDatingWindows();
     void ReleaseDatingWindows();
     void ConnectBarGraph();

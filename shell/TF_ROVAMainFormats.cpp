@@ -44,6 +44,7 @@ void TF_ROVAMain::ImportTucsonCommand() {
 
 void TF_ROVAMain::ExportFHCommand() {
     TF_ExportFH dialog(this);
+    dialog.EditKeyFields = [this] { EditHeaderPropertiesCommand(); };
     dialog.exec();
 }
 

@@ -8,6 +8,7 @@
 #include "model/R4_ProjectCommands.h"
 #include "model/R4_Settings.h"
 #include "model/R4_SettingsStore.h"
+#include "model/R4_Vocabulary.h"
 #include "platform/R4_Dialogs.h"
 #include "platform/R4_Folders.h"
 #include "platform/R4_Registry.h"
@@ -62,6 +63,7 @@ void TF_ROVAMain::FirstShow(const QStringList& arguments) {
     CopyTemplate(QStringLiteral("KEYS_TSAP30.XML"),
                  WorkFolder() + QStringLiteral("/KEYS_TSAP30.XML"));
     ApplySettingsToWindows();
+    LoadListsAtStart();
     // The marker of the previous run is checked before a command-line project is opened, so
     // that its open copy cannot replace the safety copy a crashed session left.
     const bool crashed = TakeRunningMarker();
@@ -127,6 +129,7 @@ int TF_ROVAMain::CloseDown() {
     }
     Refresh();
     BackupTimer->stop();
+    SaveListsAtEnd();
     DeleteRunningMarker();
     QFile::remove(WorkTmpFolder() + QStringLiteral("/ITRDBImport.txt"));
     failed = SaveHistory() != 0 || failed;

@@ -147,8 +147,8 @@ void TF_ROVAMain::CreateEditMenu() {
         AddCommand(QStringLiteral("M_EditGroup"), 16, 20022, [this] { EditGroupCommand(); }));
     M_Edit->addAction(
         AddCommand(QStringLiteral("M_EditProject"), 21, 20023, [this] { EditProjectCommand(); }));
-    // The selection assistant, header definitions and vocabulary editors are not part of the
-    // program yet; Transform and the header edit take the record list's selection as it is.
+    // The selection assistant is not part of the program yet; Transform, the header edit and
+    // the header definitions take the record list's selection as it is.
     M_Edit->addAction(AddCommand(QStringLiteral("M_Synchronize"), 59, 20024, [] {
         if (TProject* project = CurrentProject()) {
             SynchronizeCommand(*project);
@@ -165,16 +165,23 @@ void TF_ROVAMain::CreateEditMenu() {
         AddCommand(QStringLiteral("M_Transform"), 23, 20029, [this] { TransformCommand(); }));
     M_Edit->addAction(AddCommand(QStringLiteral("M_EditMultipleHeaders"), 63, 20030,
                                  [this] { EditMultipleHeadersCommand(); }));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_ApplyHeaderDefinition"), 55, 20031, nullptr));
+    M_Edit->addAction(AddCommand(QStringLiteral("M_ApplyHeaderDefinition"), 55, 20031,
+                                 [this] { ApplyHeaderDefinitionCommand(); }));
     M_Edit->addAction(AddCommand(QStringLiteral("M_CreateRandom"), 87, 0, nullptr));
     M_Edit->addSeparator();
-    M_Edit->addAction(AddCommand(QStringLiteral("M_EditLocation"), 24, 20032, nullptr));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_EditSpecies"), 25, 20033, nullptr));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_Editwaldkante"), 26, 20034, nullptr));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_HeaderProperties"), 39, 20035, nullptr));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_EditDefinitionList"), 54, 20036, nullptr));
+    M_Edit->addAction(AddCommand(QStringLiteral("M_EditLocation"), 24, 20032,
+                                 [this] { EditVocabularyCommand(TVocabularyKind::Location); }));
+    M_Edit->addAction(AddCommand(QStringLiteral("M_EditSpecies"), 25, 20033,
+                                 [this] { EditVocabularyCommand(TVocabularyKind::Species); }));
+    M_Edit->addAction(AddCommand(QStringLiteral("M_Editwaldkante"), 26, 20034,
+                                 [this] { EditVocabularyCommand(TVocabularyKind::WaldKante); }));
+    M_Edit->addAction(AddCommand(QStringLiteral("M_HeaderProperties"), 39, 20035,
+                                 [this] { EditHeaderPropertiesCommand(); }));
+    M_Edit->addAction(AddCommand(QStringLiteral("M_EditDefinitionList"), 54, 20036,
+                                 [this] { EditDefinitionListCommand(); }));
     M_Edit->addSeparator();
-    M_Edit->addAction(AddCommand(QStringLiteral("M_Setup"), 13, 20037, nullptr));
+    M_Edit->addAction(
+        AddCommand(QStringLiteral("M_Setup"), 13, 20037, [this] { SetupCommand(0); }));
     connect(M_Edit, &QMenu::aboutToShow, this, &TF_ROVAMain::UpdateEditMenu);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/R4_Dialogs.h"
 #include "shell/R4_CompanionLink.h"
 #include "shell/R4_Startup.h"
+#include "shell/R4_WindowDialogs.h"
 #include "shell/TF_Progress.h"
 
 #include <QAction>
@@ -27,21 +28,6 @@ constexpr int TextLoadProject = 500;
 constexpr int TextProjectFilter = 501;
 constexpr int TextAnyFilter = 502;
 constexpr int TextSaveProject = 506;
-
-/// A filter of the language table ("description|pattern") as the file dialog takes it.
-QString DialogFilter(int text) {
-    const QStringList parts = LoadText(text).split(QLatin1Char('|'));
-    if (parts.size() < 2) {
-        return parts.value(0);
-    }
-    // The patterns are written in capitals; file names here are case-sensitive.
-    QString pattern = parts.at(1);
-    if (pattern != QLatin1String("*.*")) {
-        pattern += QLatin1Char(' ') + pattern.toLower();
-    }
-    return parts.at(0).section(QLatin1Char('('), 0, 0).trimmed() + QStringLiteral(" (") + pattern +
-           QLatin1Char(')');
-}
 
 QString ProjectFilters() {
     return DialogFilter(TextProjectFilter) + QStringLiteral(";;") + DialogFilter(TextAnyFilter);

@@ -8,6 +8,7 @@
 #include "graphs/TF_GraphWindow.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/R4_Vocabulary.h"
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
 #include "model/TF_RecordListDialogs.h"
@@ -95,6 +96,8 @@ void TF_ROVAMain::UpdateRecordCommands() {
     const bool hasRecords = project && !project->Records.empty();
     Enable(QStringLiteral("M_EditMultipleHeaders"), changeable && editorFree && hasRecords);
     Enable(QStringLiteral("M_Transform"), editorFree && hasRecords);
+    Enable(QStringLiteral("M_ApplyHeaderDefinition"),
+           !HeaderDefinitions().empty() && hasRecords && editorFree);
     for (const char* properties : {"M_EditProject", "M_PWProperties"}) {
         Enable(QString::fromLatin1(properties), project != nullptr);
     }
@@ -170,6 +173,23 @@ void TF_ROVAMain::TransformCommand() {
     }
     for (const auto& record : project->Records) {
         UpdateStatistics(*record);
+    }
+    Refresh();
+}
+
+void TF_ROVAMain::ApplyHeaderDefinitionCommand() {
+    TProject* project = CurrentProject();
+    if (!project || RecordEditorOpen()) {
+        return;
+    }
+    project->Modified = true;
+    if (!SelectedRecordsChangeable(*project)) {
+        return;
+    }
+    std::vector<TRecord*> records;
+    project->CollectSelected(&records, false);
+    for (TRecord* record : records) {
+        ApplyHeaderDefinitions(*record);
     }
     Refresh();
 }

@@ -1,14 +1,23 @@
 // The main window and its settings: geometry, toolbars, reset to the factory values.
 #include "shell/TF_ROVAMain.h"
 
+#include "analysis/TF_A_SyncGroup.h"
+#include "analysis/TF_FHSync.h"
+#include "graphs/R4_GraphMath.h"
+#include "graphs/TF_BarGraph.h"
+#include "graphs/TF_GraphWindow.h"
 #include "language/R4_Text.h"
 #include "model/R4_Settings.h"
 #include "model/R4_SettingsStore.h"
+#include "model/TF_EditHeaderProperty.h"
+#include "model/TF_EditVocabulary.h"
 #include "model/TF_RecordList.h"
 #include "platform/R4_Dialogs.h"
+#include "shell/TF_Setup.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolBar>
 #include <algorithm>
@@ -168,4 +177,35 @@ void TF_ROVAMain::ResetAllCommand() {
     SetGraphMode(CurrentGraphMode);
     Refresh();
     ShowMessage(LoadText(22014) + QStringLiteral("\r\n") + LoadText(22015));
+}
+
+void TF_ROVAMain::CreateSetup() {
+    Setup = new TF_Setup(this);
+    Setup->BarGraphPointerYears = &static_cast<TF_BarGraph*>(BarGraph->widget())->ShowPointerYears;
+    Setup->ListEditors = {VocabularyEditors[0], VocabularyEditors[1], VocabularyEditors[2], nullptr,
+                          HeaderPropertyEditor};
+    connect(Setup, &TF_Setup::SettingsApplied, this, &TF_ROVAMain::SetupApplied);
+    const std::array<std::pair<QMdiSubWindow*, int>, 3> graphs = {
+        {{YTGraph, TF_Setup::TS_YTGraph},
+         {ExtGraph, TF_Setup::TS_Graphs},
+         {BarGraph, TF_Setup::TS_BarGraph}}};
+    for (const auto& [window, page] : graphs) {
+        connect(static_cast<TF_GraphWindow*>(window->widget()),
+                &TF_GraphWindow::PropertiesRequested, this, [this, page = page](bool skeletonPage) {
+                    SetupCommand(skeletonPage ? TF_Setup::TS_Skel : page);
+                });
+    }
+    const auto statistics = [this] { SetupCommand(TF_Setup::TS_Sync); };
+    SyncWindow().OpenStatisticsSettings = statistics;
+    SyncGroupAssistant().OpenStatisticsSettings = statistics;
+}
+
+void TF_ROVAMain::SetupCommand(int page) {
+    Setup->Execute(static_cast<TF_Setup::TPage>(page));
+}
+
+void TF_ROVAMain::SetupApplied() {
+    MdiArea->setBackground(ToQColor(Settings().Colors[0]));
+    ApplyTexts();
+    Refresh();
 }

@@ -166,7 +166,7 @@ TEST_F(RecordListWindowTest, EditorWindowAppliesEditsAndCancelRestores) {
     CopyRecord(target, &working);
     TF_EditRecord editor;
     QTimer::singleShot(0, &editor, [&editor, target] {
-        auto* grid = editor.findChild<QTableView*>();
+        auto* grid = editor.findChild<QTableView*>(QStringLiteral("Grid"));
         grid->model()->setData(grid->model()->index(0, ColumnValue), QStringLiteral("12,5"));
         EXPECT_EQ(target->Values[0], 12.5); // Auto applies at once
         editor.reject();
@@ -176,7 +176,7 @@ TEST_F(RecordListWindowTest, EditorWindowAppliesEditsAndCancelRestores) {
 
     CopyRecord(target, &working);
     QTimer::singleShot(0, &editor, [&editor] {
-        auto* grid = editor.findChild<QTableView*>();
+        auto* grid = editor.findChild<QTableView*>(QStringLiteral("Grid"));
         grid->model()->setData(grid->model()->index(1, ColumnValue), QStringLiteral("7"));
         editor.accept();
     });

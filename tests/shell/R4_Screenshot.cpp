@@ -5,7 +5,8 @@
 // "bar" (that graph window, maximised), "importfh" or "importtucson" (the import dialog listing
 // the file named after the window's name), "exportfh", "exporttucson" or "info" (the
 // information window on the project's first record), "filter", "checkgmv", "editrecord" or
-// "getdate". scripts/screenshot runs it under Xvfb; ROVA4_LANGUAGE chooses the language.
+// "getdate", or a dialog of the lists and the setup (see SaveListWindow). scripts/screenshot
+// runs it under Xvfb; ROVA4_LANGUAGE chooses the language.
 #include "analysis/R4_Filter.h"
 #include "analysis/TF_CheckGMV.h"
 #include "analysis/TF_FHSync.h"
@@ -21,6 +22,9 @@
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/R4_Settings.h"
+#include "model/R4_Vocabulary.h"
+#include "model/TF_EditHeaderDefinition.h"
+#include "model/TF_EditHeaderProperty.h"
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
 #include "platform/R4_Dialogs.h"
@@ -36,8 +40,10 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTimer>
 #include <QTreeView>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -184,6 +190,70 @@ QWidget* ShowWindow(TF_ROVAMain& window, const QString& name, const QString& fil
     return graph;
 }
 
+/// Saves the picture of the modal dialog that opens next, once it has settled, and closes it;
+/// with then, runs that on the dialog instead (to open a dialog of the dialog).
+void GrabNextModal(const QString& fileName, bool* saved,
+                   std::function<void(QDialog&)> then = nullptr) {
+    QTimer::singleShot(800, [fileName, saved, then] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        if (then) {
+            then(*dialog);
+        } else {
+            *saved = dialog->grab().save(fileName);
+        }
+        dialog->done(QDialog::Rejected);
+    });
+}
+
+/// The dialogs of the lists and of the setup: "setup0" .. "setup9" (its pages), "location",
+/// "species", "waldkante", "keyfields", "addkeyfield", "definitions", "definition". False for
+/// another name.
+bool SaveListWindow(TF_ROVAMain& window, const QString& name, const QString& fileName,
+                    bool* saved) {
+    if (name.startsWith(QLatin1String("setup"))) {
+        GrabNextModal(fileName, saved);
+        window.SetupCommand(name.mid(5).toInt());
+        return true;
+    }
+    const QStringList vocabularies{QStringLiteral("location"), QStringLiteral("species"),
+                                   QStringLiteral("waldkante")};
+    if (vocabularies.contains(name)) {
+        GrabNextModal(fileName, saved);
+        window.EditVocabularyCommand(static_cast<TVocabularyKind>(vocabularies.indexOf(name)));
+        return true;
+    }
+    if (name == QLatin1String("keyfields") || name == QLatin1String("addkeyfield")) {
+        if (name == QLatin1String("addkeyfield")) {
+            GrabNextModal(fileName, saved, [fileName, saved](QDialog& editor) {
+                GrabNextModal(fileName, saved);
+                static_cast<TF_EditHeaderProperty&>(editor).AddCommand();
+            });
+        } else {
+            GrabNextModal(fileName, saved);
+        }
+        window.EditHeaderPropertiesCommand();
+        return true;
+    }
+    if (name == QLatin1String("definitions") || name == QLatin1String("definition")) {
+        HeaderDefinitions() = {{QStringLiteral("Keycode"), QStringLiteral("OAK"), true, 7},
+                               {QStringLiteral("Location"), QStringLiteral("Bern"), false, 0}};
+        if (name == QLatin1String("definition")) {
+            GrabNextModal(fileName, saved, [fileName, saved](QDialog& editor) {
+                GrabNextModal(fileName, saved);
+                static_cast<TF_EditRecord&>(editor).DefinitionPage()->NewCommand();
+            });
+        } else {
+            GrabNextModal(fileName, saved);
+        }
+        window.EditDefinitionListCommand();
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +265,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
                              "[HINT.png | --window sync|yt|ext|bar|exportfh|exporttucson|info|"
                              "filter|checkgmv|editrecord|getdate | "
-                             "--window importfh|importtucson FILE]\n");
+                             "--window importfh|importtucson FILE | --window setup0..setup9|"
+                             "location|species|waldkante|keyfields|addkeyfield|definitions|"
+                             "definition]\n");
         return 2;
     }
     // Messages are logged rather than shown, so that nothing waits for a click.
@@ -213,8 +285,12 @@ int main(int argc, char** argv) {
     for (const QString& message : messages.Log) {
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
     }
-    QWidget* shown = oneWindow ? ShowWindow(window, arguments.at(4), arguments.value(5)) : &window;
-    bool saved = shown && shown->grab().save(arguments.at(2));
+    bool saved = false;
+    if (!oneWindow || !SaveListWindow(window, arguments.at(4), arguments.at(2), &saved)) {
+        QWidget* shown =
+            oneWindow ? ShowWindow(window, arguments.at(4), arguments.value(5)) : &window;
+        saved = shown && shown->grab().save(arguments.at(2));
+    }
     if (arguments.size() == 4) {
         saved = SaveRecordHint(window, arguments.at(3)) && saved;
     }

@@ -188,3 +188,39 @@ TEST(Startup, SecondCopyHandsItsFileToTheFirstAndEnds) {
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(TProgramRun::Close(*first), 0);
 }
+
+TEST(Startup, AFreshStartFindsItsDefaultListsAndWritesTheKeyFieldListAtTheEnd) {
+    TProgramRun run;
+    auto process = run.Start({});
+    ASSERT_TRUE(TProgramRun::WaitFor(*process, [&run] { return QFileInfo::exists(run.Marker()); }));
+    EXPECT_EQ(TProgramRun::Close(*process), 0);
+    const QString species = run.Path(QStringLiteral("Documents/ROVA4/Species/ITRDB.XML"));
+    const QString keys = run.Path(QStringLiteral("Documents/ROVA4/KEYS_TSAP30.XML"));
+    EXPECT_TRUE(QFileInfo::exists(species));
+    EXPECT_TRUE(QFileInfo::exists(keys));
+    EXPECT_FALSE(run.Log().contains(QStringLiteral("Error loading"))) << run.Log().toStdString();
+    QFile written(keys);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.contains("<PROPERTY Name=\"TreeNo\" Type=\"2\">"));
+    EXPECT_TRUE(text.trimmed().endsWith("<!--ROVA 4 Header Property List-->"));
+}
+
+TEST(Startup, ACorruptKeyFieldFileSurvivesStartAndEndWithOneMessage) {
+    TProgramRun run;
+    QDir().mkpath(run.Path(QStringLiteral("Documents/ROVA4")));
+    const QString keys = run.Path(QStringLiteral("Documents/ROVA4/KEYS_TSAP30.XML"));
+    const QByteArray corrupt = "<HEADER_PROPERTIES><PROPERTY Name=\"TreeNo\" Ty";
+    QFile file(keys);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(corrupt);
+    file.close();
+    auto process = run.Start({});
+    ASSERT_TRUE(TProgramRun::WaitFor(*process, [&run] { return QFileInfo::exists(run.Marker()); }));
+    EXPECT_EQ(TProgramRun::Close(*process), 0);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), corrupt);
+    EXPECT_EQ(run.Log().count(QStringLiteral("Error loading keyfield list ") + keys), 1)
+        << run.Log().toStdString();
+    EXPECT_EQ(run.Log().count(QStringLiteral("Error loading")), 1);
+}
