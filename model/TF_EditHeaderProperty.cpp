@@ -47,6 +47,7 @@ TF_AddHeaderProperty::TF_AddHeaderProperty(QWidget* parent)
     : QDialog(parent), E_Name(new QLineEdit), CB_Type(new QComboBox), B_Ok(new QPushButton),
       B_Cancel(new QPushButton) {
     setObjectName(QStringLiteral("TF_AddHeaderProperty"));
+    setMinimumWidth(300);
     auto* form = new QFormLayout(this);
     form->addRow(new QLabel, E_Name);
     form->addRow(new QLabel, CB_Type);

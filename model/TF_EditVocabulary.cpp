@@ -60,6 +60,7 @@ TF_ListEditor::TF_ListEditor(TListKind kind, QWidget* parent)
     Table->setSelectionBehavior(QAbstractItemView::SelectRows);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
     Table->installEventFilter(this);
+    Table->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Table);
     layout->addLayout(Buttons);
@@ -121,6 +122,9 @@ QPushButton* TF_ListEditor::AddButton(const std::function<void()>& onClick) {
 bool TF_ListEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Table && event->type() == QEvent::KeyPress) {
         MarkChanged();
+    }
+    if (watched == Table->viewport() && event->type() == QEvent::Resize) {
+        GridResized();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -236,7 +240,6 @@ void TF_EditVocabulary::ApplyTexts() {
         headers.prepend(LoadText(TextNumber));
     }
     Grid()->setHorizontalHeaderLabels(headers);
-    SetColumnWidths();
 }
 
 QString TF_EditVocabulary::CaptionStart() const {
@@ -351,12 +354,7 @@ void TF_EditVocabulary::DeleteRowCommand() {
     MarkChanged();
 }
 
-void TF_EditVocabulary::resizeEvent(QResizeEvent* event) {
-    TF_ListEditor::resizeEvent(event);
-    SetColumnWidths();
-}
-
-void TF_EditVocabulary::SetColumnWidths() {
+void TF_EditVocabulary::GridResized() {
     QTableWidget& grid = *Grid();
     const int width = grid.viewport()->width();
     if (VocabularyKind == TVocabularyKind::WaldKante) {

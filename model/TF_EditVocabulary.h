@@ -55,6 +55,8 @@ private:
     /// OK asked "Save list?" and may close the window.
     virtual void AskSaveAndClose() = 0;
     virtual int HelpContext() const = 0;
+    /// The grid's visible width changed.
+    virtual void GridResized() {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     QString StartFolder() const;
@@ -88,8 +90,8 @@ private:
     void LoadFailed() override;
     void AskSaveAndClose() override;
     int HelpContext() const override;
-    void resizeEvent(QResizeEvent* event) override;
-    void SetColumnWidths();
+    /// Columns of one seventh, three sevenths and the rest (waney edges: a third and the rest).
+    void GridResized() override;
     int KindText() const;
     bool& AskSetting() const;
     int NameColumn() const;

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -63,6 +64,7 @@ constexpr int TextGraphDisplay = 31035;
 constexpr int TextLeftLimit = 31036;
 constexpr int TextRightLimit = 31037;
 constexpr int TextApplications = 31014;
+constexpr int TextDefinitionFilter = 31007;
 constexpr int TextFirstWarning = 5701;
 constexpr int ColorCount = 14;
 constexpr int ShowEntryCount = 8;
@@ -162,6 +164,8 @@ TF_Setup::TF_Setup(QWidget* parent)
     for (QPushButton* button : {B_Ok, B_Cancel, B_Apply, B_Help}) {
         buttons->addWidget(button);
     }
+    // Every page's tab stays in view.
+    PC_Main->tabBar()->setUsesScrollButtons(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PC_Main);
     layout->addLayout(buttons);
@@ -937,11 +941,18 @@ void TF_Setup::ListFileEdited(TListKind kind) {
 }
 
 void TF_Setup::ListFileBrowse(TListKind kind) {
-    TF_ListEditor* editor = ListEditors[static_cast<size_t>(kind)];
-    if (editor) {
+    QLineEdit* field = E_ListFiles[static_cast<size_t>(kind)];
+    if (TF_ListEditor* editor = ListEditors[static_cast<size_t>(kind)]) {
         editor->LoadListCommand();
+        field->setText(ListFileSetting(kind));
+        return;
     }
-    E_ListFiles[static_cast<size_t>(kind)]->setText(ListFileSetting(kind));
+    // The header definitions have no editor window of their own: the file is chosen here.
+    const QString fileName = ChooseFile(field->text(), DialogFilter(TextDefinitionFilter));
+    if (!fileName.isEmpty()) {
+        field->setText(fileName);
+        ListFileEdited(kind);
+    }
 }
 
 void TF_Setup::ProgramBrowse(QLineEdit* field) {

@@ -52,8 +52,8 @@ public:
     /// The bar graph window's pointer-year switch, which the bar graph page edits.
     bool* BarGraphPointerYears = nullptr;
     /// The editors whose Load list command the "..." buttons of the list files run, in the
-    /// order location, species, waney edge, header definitions (none: the file dialog of the
-    /// definitions), key-fields.
+    /// order location, species, waney edge, header definitions (none: the dialog chooses the
+    /// file itself), key-fields.
     std::array<TF_ListEditor*, 5> ListEditors{};
     /// The open dialog of the "..." buttons (empty when cancelled); tests put their own.
     std::function<QString(const QString& start, const QString& filter)> ChooseFile;
@@ -73,7 +73,6 @@ signals:
     /// The settings were written back: the main window applies them to its windows (colour,
     /// texts, record list columns) and refreshes.
     void SettingsApplied();
-
 
 private:
     struct TBinding {

@@ -18,6 +18,11 @@ TEST(Dialogs, ShortenPathKeepsFileNameAndLimit) {
     EXPECT_EQ(ShortenPath(path, 40), path);
     EXPECT_EQ(ShortenPath(QStringLiteral("/home/u/dendro/oak/A1.rwl"), 10),
               QStringLiteral("/hom...A1.rwl"));
+    // A bare name longer than the limit: the folder goes, never the whole path.
+    const QString longName = QStringLiteral("a_species_list_with_a_very_long_file_name.xml");
+    ASSERT_GT(longName.size(), 40);
+    EXPECT_EQ(ShortenPath(QStringLiteral("/home/u/ROVA4/Species/") + longName, 40),
+              QStringLiteral("...") + longName);
 }
 
 TEST(Dialogs, PadTextPutsBlanksOnTheChosenSide) {
