@@ -268,7 +268,7 @@ TEST_F(RecordListWindowTest, EditorGridGoesHomeAndEndAndWheelsOneRowAtATime) {
     editor.resize(400, 300);
     editor.Start(&working, target, ModeEditRecord);
     editor.findChild<QTabWidget*>()->setCurrentIndex(1);
-    auto* grid = editor.findChild<QTableView*>();
+    auto* grid = editor.findChild<QTableView*>(QStringLiteral("Grid"));
     ASSERT_NE(grid, nullptr);
     Key(grid, Qt::Key_End);
     EXPECT_EQ(grid->currentIndex().row(), 61);

@@ -448,7 +448,7 @@ QStringList GraphMenuTexts(TF_GraphWindow& graph) {
 
 } // namespace
 
-TEST_F(MainWindowWiringTest, GraphPropertiesWaitForTheSetupDialog) {
+TEST_F(MainWindowWiringTest, GraphPropertiesOfferTheSetupDialog) {
     auto* graph = static_cast<TF_GraphWindow*>(Window->YTGraph->widget());
     graph->resize(600, 400);
     graph->Redraw();
@@ -466,7 +466,7 @@ TEST_F(MainWindowWiringTest, GraphPropertiesWaitForTheSetupDialog) {
     QMouseEvent press(QEvent::MouseButtonPress, QPoint(50, 50), canvas->mapToGlobal(QPoint(50, 50)),
                       Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &press);
-    EXPECT_FALSE(propertiesOffered);
+    EXPECT_TRUE(propertiesOffered);
 }
 
 TEST_F(MainWindowWiringTest, GermanUsersSeeNoEnglishInTheWindowsThatShowedIt) {
