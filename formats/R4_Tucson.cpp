@@ -535,27 +535,79 @@ int CountHeaderLines(TLines lines) {
     return count < LineCount(lines) ? count : 0;
 }
 
-bool IsChronology(TLines lines) {
-    // Successive decade lines of one chronology are ten years apart. Columns 7-10 of
-    // ring-width lines hold the century (blanks and two digits), which may also step by ten
-    // once, so a pair counts only with a year of three or more digits, and otherwise a run of
-    // three lines is needed.
-    int run = 1;
-    for (int index = 0; index + 1 < LineCount(lines); ++index) {
-        const std::optional<TDecadeLine> line = ParseDecadeLine(lines[index]);
-        const std::optional<TDecadeLine> next =
-            line ? ParseDecadeLine(lines[index + 1]) : std::nullopt;
-        if (!next || next->Id != line->Id || next->Year != DecadeOf(line->Year) + 10) {
-            run = 1;
-            continue;
-        }
-        ++run;
-        const qsizetype digits = lines[index].mid(6, 4).trimmed().size();
-        if (digits >= 3 || run >= 3) {
-            return true;
+/// A field of a decade line: a number right-aligned in its columns. Chronology entries always
+/// fill their last column, which the six-column values of ring-width lines do not do there.
+bool IsRightAlignedNumber(QStringView field) {
+    bool ok = false;
+    TextToInt(field.trimmed(), &ok);
+    return ok && IsAsciiDigit(field.back());
+}
+
+/// Whether a line has the chronology layout: a year in columns 7-10, then whole entries of a
+/// right-aligned 4-digit index and a right-aligned 3-digit depth, nothing but blanks after the
+/// last entry. A ring-width line whose columns 7-10 happen to read as a year does not.
+bool HasDecadeLayout(QStringView line) {
+    constexpr int FirstEntry = 10;
+    constexpr int EntryWidth = 7;
+    if (line.size() < FirstEntry + EntryWidth || !IsRightAlignedNumber(line.mid(6, 4))) {
+        return false;
+    }
+    qsizetype column = FirstEntry;
+    for (int j = 0; j < 10 && column + EntryWidth <= line.size(); ++j, column += EntryWidth) {
+        if (!IsRightAlignedNumber(line.mid(column, 4)) ||
+            !IsRightAlignedNumber(line.mid(column + 4, 3))) {
+            return false;
         }
     }
-    return false;
+    return IsBlank(line.mid(column).left(EntryWidth));
+}
+
+/// The number tokens of a ring-width line's value part and its last token.
+struct TRingLineTokens {
+    int Numbers = 0;
+    std::optional<int> Last;
+};
+
+TRingLineTokens TokensOf(const TRingLine& fields) {
+    TRingLineTokens tokens;
+    ForEachToken(fields.Values, [&tokens](const TToken& token) {
+        tokens.Numbers += token.IsNumber ? 1 : 0;
+        tokens.Last = token.IsNumber ? std::optional<int>(token.Number) : std::nullopt;
+    });
+    return tokens;
+}
+
+bool IsStopMarker(std::optional<int> token) {
+    return token == 999 || token == -9999;
+}
+
+/// Whether line index shows the ring-width pattern: the next line of its series starts at the
+/// year after its last value, or a stop marker ends its series.
+bool ShowsRingPattern(TLines lines, int index) {
+    const TRingLine fields = SplitRingLine(lines[index]);
+    if (!fields.HasYear || fields.Id.isEmpty()) {
+        return false;
+    }
+    const TRingLineTokens tokens = TokensOf(fields);
+    if (index + 1 < LineCount(lines)) {
+        const TRingLine next = SplitRingLine(lines[index + 1]);
+        if (next.Id == fields.Id) {
+            return next.HasYear && next.Year == fields.Year + tokens.Numbers;
+        }
+    }
+    return IsStopMarker(tokens.Last);
+}
+
+bool IsChronology(TLines lines) {
+    // Evidence from every line of the file: chronology decade lines against ring-width lines,
+    // so that a stretch of look-alike lines does not decide the kind of the whole file.
+    int decadeLines = 0;
+    int ringLines = 0;
+    for (int index = 0; index < LineCount(lines); ++index) {
+        decadeLines += HasDecadeLayout(lines[index]) ? 1 : 0;
+        ringLines += ShowsRingPattern(lines, index) ? 1 : 0;
+    }
+    return decadeLines > ringLines;
 }
 
 int HeaderLinesOf(TLines lines, const TTucsonOptions& options) {

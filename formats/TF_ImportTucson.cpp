@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,8 +28,14 @@ constexpr int TextViewSource = 5408;
 constexpr int TextToggle = 5409;
 constexpr int TextEditHeader = 5410;
 constexpr int TextHeader = 5411;
+constexpr int TextKindFound = 30000;
+constexpr int TextKindRings = 30001;
+constexpr int TextKindChronology = 30002;
 constexpr int TextOk = 2000;
 constexpr int TextCancel = 2001;
+
+/// The entries of the kind box.
+enum TKindChoice { KindFound, KindRings, KindChronology };
 
 const QString TucsonFilters =
     QStringLiteral("Tucson files|*.rwl;*.txt|Tucson chrono files|*.crn;*.txt");
@@ -38,17 +45,19 @@ const QString TucsonFilters =
 TF_ImportTucson::TF_ImportTucson(QWidget* parent)
     : QDialog(parent), P_Files(new TF_FileBrowser), S_Panes(new QSplitter(Qt::Vertical)),
       GB_Files(new QGroupBox), CB_Header(new QCheckBox), SE_HeaderLines(new QSpinBox),
-      LV_Series(new QListWidget), B_Toggle(new QPushButton), B_EditHeader(new QPushButton),
-      B_Ok(new QPushButton), B_Cancel(new QPushButton) {
+      CB_Kind(new QComboBox), LV_Series(new QListWidget), B_Toggle(new QPushButton),
+      B_EditHeader(new QPushButton), B_Ok(new QPushButton), B_Cancel(new QPushButton) {
     SetHelpContext(*this, 35);
     P_Files->SetFilters(TucsonFilters);
     SE_HeaderLines->setRange(0, 20);
     SE_HeaderLines->setValue(3);
+    CB_Kind->addItems({QString(), QString(), QString()});
     auto* files = new QVBoxLayout(GB_Files);
     files->addWidget(P_Files);
     auto* options = new QHBoxLayout;
     options->addWidget(CB_Header);
     options->addWidget(SE_HeaderLines);
+    options->addWidget(CB_Kind);
     options->addStretch();
     options->addWidget(B_Toggle);
     options->addWidget(B_EditHeader);
@@ -67,9 +76,12 @@ TF_ImportTucson::TF_ImportTucson(QWidget* parent)
     connect(P_Files, &TF_FileBrowser::FileClicked, this, &TF_ImportTucson::ListFile);
     connect(P_Files, &TF_FileBrowser::FilterChanged, this, [this](int index) {
         const QSignalBlocker once(CB_Header);
+        const QSignalBlocker kindOnce(CB_Kind);
         CB_Header->setChecked(index == 1);
+        CB_Kind->setCurrentIndex(index == 1 ? KindChronology : KindFound);
         ListFile(ListedFile);
     });
+    connect(CB_Kind, &QComboBox::currentIndexChanged, this, [this] { ListFile(ListedFile); });
     connect(CB_Header, &QCheckBox::toggled, this, [this] { ListFile(ListedFile); });
     connect(SE_HeaderLines, &QSpinBox::valueChanged, this, [this] { ListFile(ListedFile); });
     connect(B_EditHeader, &QPushButton::clicked, this, &TF_ImportTucson::B_EditHeaderClick);
@@ -92,6 +104,9 @@ void TF_ImportTucson::ApplyTexts() {
     setWindowTitle(LoadText(TextCaption));
     GB_Files->setTitle(LoadText(TextFiles));
     CB_Header->setText(LoadText(TextHeader));
+    CB_Kind->setItemText(KindFound, LoadText(TextKindFound));
+    CB_Kind->setItemText(KindRings, LoadText(TextKindRings));
+    CB_Kind->setItemText(KindChronology, LoadText(TextKindChronology));
     P_Files->B_Info->setText(LoadText(TextViewSource));
     B_Toggle->setText(LoadText(TextToggle));
     B_EditHeader->setText(LoadText(TextEditHeader));
@@ -132,13 +147,20 @@ void TF_ImportTucson::done(int result) {
     QDialog::done(result);
 }
 
-bool TF_ImportTucson::ChronologyFilter() const {
-    return P_Files->FilterIndex() == 1;
+bool TF_ImportTucson::ReadsChronologies() const {
+    switch (CB_Kind->currentIndex()) {
+    case KindRings:
+        return false;
+    case KindChronology:
+        return true;
+    default:
+        return IsTucsonChronology(ListedFile);
+    }
 }
 
 TReadResult TF_ImportTucson::ReadListed(TRecordList& records,
                                         std::vector<TTucsonSeriesInfo>& series) const {
-    if (ChronologyFilter()) {
+    if (ReadsChronologies()) {
         const TReadResult result =
             ReadTucsonChronologyFile(ListedFile, CB_Header->isChecked(), records);
         for (const auto& record : records) {

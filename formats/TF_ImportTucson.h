@@ -6,6 +6,7 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
@@ -29,7 +30,9 @@ public:
     void ListFile(const QString& fileName);
     /// Imports the ticked entries of the listed file; the dialog's "&Ok" does this.
     void ImportTicked(TProject& project);
-    bool ChronologyFilter() const;
+    /// Whether the listed file is read as chronologies: as the kind box says, or, while it
+    /// says "found in the file", as the file's own lines show.
+    bool ReadsChronologies() const;
 
     TF_FileBrowser* P_Files;
     /// The file pane above, the record lists below.
@@ -37,6 +40,8 @@ public:
     QGroupBox* GB_Files;
     QCheckBox* CB_Header;
     QSpinBox* SE_HeaderLines;
+    /// The kind the listed file is read as: found in the file, ring widths or chronologies.
+    QComboBox* CB_Kind;
     QListWidget* LV_Series;
     QPushButton* B_Toggle;
     QPushButton* B_EditHeader;

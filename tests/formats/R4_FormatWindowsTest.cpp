@@ -250,6 +250,37 @@ TEST_F(FormatWindowsTest, TucsonImportListsAndMarksProvenance) {
     dialog.hide();
 }
 
+TEST_F(FormatWindowsTest, TucsonImportReadsTheKindFoundInTheFileUnlessToldOtherwise) {
+    // Years before 0: columns 7-10 of "-2100" and "-2090" read like two chronology decades.
+    const QString rings = FileWith(
+        QStringLiteral("bc.txt"),
+        QStringLiteral("BCS000 -2104   382   280   265    26\n"
+                       "BCS000 -2100    44   196   365   171   176   261   271   173   176    87\n"
+                       "BCS000 -2090   178   340   999"));
+    const QString chronology =
+        FileWith(QStringLiteral("chron.txt"),
+                 QStringLiteral("CHR001 1 Site\nCHR001 2 Country\nCHR001 3 Someone\n"
+                                "CHR0011990 950  51000  5 900  49990  0"));
+    TF_ImportTucson dialog;
+    dialog.show();
+    ASSERT_EQ(dialog.P_Files->FilterIndex(), 0);
+    dialog.ListFile(rings);
+    ASSERT_EQ(dialog.LV_Series->count(), 1);
+    EXPECT_EQ(dialog.LV_Series->item(0)->text(), QLatin1String("BCS000 [16]"));
+    dialog.ListFile(chronology);
+    ASSERT_EQ(dialog.LV_Series->count(), 1);
+    EXPECT_EQ(dialog.LV_Series->item(0)->text(), QLatin1String("CHR001 [3]"));
+    // The kind box overrides what the file shows.
+    dialog.CB_Kind->setCurrentIndex(1);
+    EXPECT_NE(dialog.LV_Series->item(0)->text(), QLatin1String("CHR001 [3]"));
+    dialog.CB_Kind->setCurrentIndex(0);
+    EXPECT_EQ(dialog.LV_Series->item(0)->text(), QLatin1String("CHR001 [3]"));
+    dialog.ListFile(rings);
+    dialog.CB_Kind->setCurrentIndex(2);
+    EXPECT_NE(dialog.LV_Series->item(0)->text(), QLatin1String("BCS000 [16]"));
+    dialog.hide();
+}
+
 TEST_F(FormatWindowsTest, TucsonChronologyFilterReadsChronologiesWithTheirHeader) {
     const QString file = QStringLiteral(ROVA_SHARED_DATA) + QLatin1String("/tucson/Tucson1.crn");
     if (!QFileInfo::exists(file)) {

@@ -1,10 +1,13 @@
 #include "formats/R4_Files.h"
+#include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -46,6 +49,7 @@ const TRingFile RingFiles[] = {
     {"alge001.rwl", 33, "LMO01A", 1822, 184, 59, 71},
     {"bcdates.rwl", 1, "AKK00010", -384, 80, 200, 165},
     {"ca533.rwl", 34, "CAM011", 1530, 454, 104, 68},
+    {"cana295.rwl", 18, "BIS001A", 1952, 57, 233.9, 27.6},
     {"cana326_error.rwl", 219, "SF05NW", 1764, 236, 40.6, 19.6},
     {"co021.rwl", 35, "641114", 1270, 694, 148, 24},
     {"hundreds.rwl", 3, "538132", 1754, 138, 394, 33},
@@ -87,6 +91,90 @@ TEST_F(TucsonTest, EveryRingWidthFileReadsAsItsTextSays) {
         EXPECT_DOUBLE_EQ(first.Values[0], file.First);
         EXPECT_DOUBLE_EQ(first.Values[first.Length() - 1], file.Last);
     }
+}
+
+/// The ring-width lines of one series in the usual layout: the identifier in columns 1-8
+/// (blank-padded), the year in 9-12 (or "-" and the year in 8-12), six-column values, 999.
+QStringList SeriesLines(const QString& id, int firstYear, int length, std::mt19937& random) {
+    std::uniform_int_distribution<int> width(20, 400);
+    TRecord record;
+    record.Offset = firstYear;
+    for (int i = 0; i < length; ++i) {
+        const int value = width(random);
+        record.AppendRing(value, value);
+    }
+    QStringList lines;
+    WriteTucsonRecord(record, QStringLiteral("ID"), lines);
+    for (QString& line : lines) {
+        // The writer's six-column identifier replaced; a longer one takes the blank after it,
+        // and column 8 too unless that holds the "-" of a negative year.
+        const qsizetype idColumns = id.size() <= 6 ? 6 : (line[7] == u'-' ? 7 : 8);
+        line = id.leftJustified(idColumns) + line.mid(idColumns);
+    }
+    return lines;
+}
+
+/// Decade lines of a chronology: 4-digit indices and 3-digit depths, 9990 after the end.
+QStringList ChronologyLines(const QString& id, int firstDecade, int decades) {
+    QStringList lines = {id + QStringLiteral(" 1 Site"), id + QStringLiteral(" 2 Country"),
+                         id + QStringLiteral(" 3 Someone")};
+    for (int d = 0; d < decades; ++d) {
+        QString line = id + QString::number(firstDecade + 10 * d).rightJustified(4);
+        for (int j = 0; j < 10; ++j) {
+            const bool last = d == decades - 1 && j >= 5;
+            line += QString::number(last ? 9990 : 900 + (d * 7 + j * 13) % 300).rightJustified(4) +
+                    QString::number(last ? 0 : 1 + d % 40).rightJustified(3);
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+TEST_F(TucsonTest, TheKindOfAFileIsDecidedByAllOfItsLines) {
+    std::mt19937 random(3);
+    // 21 series with 7-character identifiers and a last one with 6 characters from 1713.
+    QStringList sevenCharacters;
+    for (int s = 0; s < 21; ++s) {
+        sevenCharacters += SeriesLines(QStringLiteral("ABC%1A").arg(s, 3, 10, QLatin1Char('0')),
+                                       1650 + s, 100, random);
+    }
+    sevenCharacters += SeriesLines(QStringLiteral("XYZ123"), 1713, 38, random);
+    // BC years: columns 7-10 of "-2100" and "-2090" read -21 and -20, like two decades.
+    QStringList bcYears;
+    for (int s = 0; s < 3; ++s) {
+        bcYears += SeriesLines(QStringLiteral("BCS%1").arg(s, 3, 10, QLatin1Char('0')),
+                               -2104 + 7 * s, 300, random);
+    }
+    const QStringList longSeries = SeriesLines(QStringLiteral("LONG01"), -6000, 8000, random);
+    const QStringList twoChronologies = ChronologyLines(QStringLiteral("CHR001"), 1500, 30) +
+                                        ChronologyLines(QStringLiteral("CHR002"), 1600, 12);
+    struct TCase {
+        const char* Name;
+        QStringList Lines;
+        TRecordFileKind Kind;
+        size_t Records;
+        int FirstLength;
+    };
+    const TCase cases[] = {
+        {"seven-character ids", sevenCharacters, TRecordFileKind::TucsonRings, 22, 100},
+        {"BC years", bcYears, TRecordFileKind::TucsonRings, 3, 300},
+        {"8000 years BC", longSeries, TRecordFileKind::TucsonRings, 1, 8000},
+        {"two chronologies", twoChronologies, TRecordFileKind::TucsonChronology, 2, 295},
+    };
+    QTemporaryDir folder;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = folder.filePath(QLatin1String(c.Name));
+        ASSERT_TRUE(WriteTextLines(file, c.Lines));
+        records.clear();
+        TRecordFileKind kind = TRecordFileKind::Unknown;
+        const TReadResult result = ReadRecordFile(file, records, &kind);
+        EXPECT_TRUE(result.Ok()) << result.Text().toStdString();
+        EXPECT_EQ(kind, c.Kind);
+        ASSERT_EQ(records.size(), c.Records);
+        EXPECT_EQ(records.front()->Length(), c.FirstLength);
+    }
+    EXPECT_EQ(records.front()->Offset, 1500);
 }
 
 TEST_F(TucsonTest, PrecisionIsDecidedPerSeries) {
