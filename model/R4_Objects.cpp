@@ -488,6 +488,14 @@ void TProject::DeleteGroup(TGroup* group) {
             DeleteRecord(Records[static_cast<size_t>(i)].get());
         }
     }
+    // The group's mean value goes with it, and so does any role it holds.
+    const TRecord* meanValue = group->MeanValue.get();
+    if (meanValue && Sample == meanValue) {
+        ResetSample();
+    }
+    if (meanValue && Reference == meanValue) {
+        ResetReference();
+    }
     if (ActiveGroup == group) {
         ActiveGroup = nullptr;
     }

@@ -165,6 +165,26 @@ TEST_F(ObjectsTest, DeleteGroupTreeRemovesDescendantsAndTheirRecords) {
     EXPECT_EQ(project->Reference, nullptr);
 }
 
+TEST_F(ObjectsTest, DeletingAGroupClearsTheRolesOfItsMeanValue) {
+    // Whoever deletes the groups, no role is left on a freed mean value.
+    TGroup* sampleGroup = project->ActiveGroup;
+    TGroup* referenceGroup = project->AddGroup(NewGroup(*project));
+    for (TGroup* group : {sampleGroup, referenceGroup}) {
+        group->HasMeanValue = true;
+        group->MeanValue = MakeRecord(group->Name, 1900, {1, 2});
+        group->MeanValue->Owner = group;
+        group->MeanValue->IsMeanValue = true;
+    }
+    project->Sample = sampleGroup->MeanValue.get();
+    project->Reference = referenceGroup->MeanValue.get();
+
+    project->DeleteGroup(sampleGroup);
+    EXPECT_EQ(project->Sample, nullptr);
+    EXPECT_EQ(project->Reference, referenceGroup->MeanValue.get());
+    project->DeleteGroupTree(referenceGroup);
+    EXPECT_EQ(project->Reference, nullptr);
+}
+
 TEST_F(ObjectsTest, MembersAndCollectedOrder) {
     TGroup* root = project->ActiveGroup;
     TGroup* child = project->AddGroup(NewGroup(*project));
