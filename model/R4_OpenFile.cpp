@@ -135,10 +135,43 @@ bool MakeOpenCopy(const QString& fileName) {
     return source.error() == QFileDevice::NoError && copy.commit();
 }
 
+namespace {
+
+bool IsOpen(const TProject* project) {
+    const auto& open = OpenProjects();
+    return std::any_of(open.begin(), open.end(),
+                       [project](const auto& one) { return one.get() == project; });
+}
+
+/// The place of a never-saved project among those that have a safety copy: it keeps its
+/// place while it is open, and a place freed by a closed project is taken again.
+size_t UnsavedPlace(const TProject& project) {
+    static std::vector<const TProject*> places;
+    const auto kept = std::find(places.begin(), places.end(), &project);
+    if (kept != places.end()) {
+        return static_cast<size_t>(kept - places.begin());
+    }
+    for (const TProject*& place : places) {
+        if (!place || !IsOpen(place)) {
+            place = &project;
+            return static_cast<size_t>(&place - places.data());
+        }
+    }
+    places.push_back(&project);
+    return places.size() - 1;
+}
+
+} // namespace
+
 QString BackupFileName(const TProject& project) {
     const bool saved = !project.FileName.isEmpty() && project.FileName != NotSavedFileName();
-    return SafetyCopyPath(saved ? QFileInfo(project.FileName).fileName() + QStringLiteral(".bak")
-                                : QStringLiteral("New Project.bak"));
+    if (saved) {
+        return SafetyCopyPath(QFileInfo(project.FileName).fileName() + QStringLiteral(".bak"));
+    }
+    // Each never-saved project has a copy of its own: "New Project.bak", "New Project 2.bak", ...
+    const size_t place = UnsavedPlace(project);
+    return SafetyCopyPath(place == 0 ? QStringLiteral("New Project.bak")
+                                     : QStringLiteral("New Project %1.bak").arg(place + 1));
 }
 
 int TBackupTicker::Tick(bool measuringWindowExists, TProgressSink* progress) {

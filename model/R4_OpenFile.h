@@ -54,7 +54,8 @@ void ReleaseAllLocks();
 bool MakeOpenCopy(const QString& fileName);
 
 /// The safety copy a periodic backup writes for the project: its file name + ".bak" in the
-/// safety-copy folder, or "New Project.bak" when it was never saved.
+/// safety-copy folder; a project that was never saved has one of its own while it is open:
+/// "New Project.bak" for the first, "New Project 2.bak" for a second one open beside it, ...
 QString BackupFileName(const TProject& project);
 
 /// The periodic backup. Tick is called once a second by the main window's timer. While

@@ -497,6 +497,24 @@ TEST_F(ProjectFileTest, BackupTicksFollowTheCounterRules) {
     }
 }
 
+TEST_F(ProjectFileTest, NeverSavedProjectsHaveSafetyCopiesOfTheirOwn) {
+    TProject* second = NewProject();
+    project->Name = QStringLiteral("first unsaved");
+    second->Name = QStringLiteral("second unsaved");
+    project->Modified = second->Modified = true;
+    Settings().BackupTime = 1;
+    TBackupTicker ticker;
+    ticker.Tick(false);
+    EXPECT_EQ(ticker.Tick(false), 2);
+    const QString firstCopy = BackupFileName(*project);
+    const QString secondCopy = BackupFileName(*second);
+    EXPECT_NE(firstCopy, secondCopy);
+    EXPECT_TRUE(FileBytes(firstCopy).contains("first unsaved"));
+    EXPECT_TRUE(FileBytes(secondCopy).contains("second unsaved"));
+    CloseProject(second);
+    EXPECT_EQ(BackupFileName(*project), firstCopy) << "a project keeps its copy's name";
+}
+
 TEST_F(ProjectFileTest, OpenCopyGoesToTheSafetyFolderUnlessLocked) {
     const QString file = Path(QStringLiteral("site.r4p"));
     ASSERT_EQ(SaveProjectFile(*project, file), 0);
