@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 // ---------------------------------------------------------------------------------------------
 // Slot tests
@@ -499,11 +500,6 @@ bool IsPerfect(double r) {
     return 1 - r * r < CorrelationLimit;
 }
 
-void SetSubstitute(TTTestResult& result, double tValue) {
-    result.TBP = tValue;
-    result.THO = tValue;
-}
-
 double TValue(double r, int n) {
     return r * std::sqrt((n - 2) / (1 - r * r));
 }
@@ -528,30 +524,32 @@ void TTestAt(const TPreparedSeries& s, const TPreparedSeries& r, const TPairOver
     const TPreparedSeries::TTTestSums sumsR = TTestSumsOf(r, k, n);
     const TLogBaillieRun bs = LogBaillieRun(s, sumsS, i, n);
     const TLogBaillieRun br = LogBaillieRun(r, sumsR, k, n);
-    if (HasNoSpread(bs.DevSq, n) || HasNoSpread(br.DevSq, n)) {
-        return; // no spread: the correlation is undefined, both t-values stay 0
-    }
-    const double rB = CorrelationOf(LogBaillieCross(s, i, bs, r, k, br, n), bs.DevSq, br.DevSq);
-    if (IsPerfect(rB)) {
-        SetSubstitute(result, std::copysign(SubstituteTValue, rB));
-        return;
+    // A pair of index series without spread has no correlation: its own t-value stays 0, the
+    // other one is computed as usual.
+    std::optional<double> rB;
+    if (!HasNoSpread(bs.DevSq, n) && !HasNoSpread(br.DevSq, n)) {
+        rB = CorrelationOf(LogBaillieCross(s, i, bs, r, k, br, n), bs.DevSq, br.DevSq);
     }
     const double sumHS = static_cast<double>(sumsS.Hollstein);
     const double sumHR = static_cast<double>(sumsR.Hollstein);
     const double devSqHS = static_cast<double>(sumsS.HollsteinSq) - sumHS * sumHS / n;
     const double devSqHR = static_cast<double>(sumsR.HollsteinSq) - sumHR * sumHR / n;
-    if (HasNoSpread(devSqHS, n) || HasNoSpread(devSqHR, n)) {
-        return;
+    std::optional<double> rH;
+    if (!HasNoSpread(devSqHS, n) && !HasNoSpread(devSqHR, n)) {
+        const double crossH =
+            Dot(s.Hollstein.data() + i, r.Hollstein.data() + k, n) - sumHS * sumHR / n;
+        rH = CorrelationOf(crossH, devSqHS, devSqHR);
     }
-    const double crossH =
-        Dot(s.Hollstein.data() + i, r.Hollstein.data() + k, n) - sumHS * sumHR / n;
-    const double rH = CorrelationOf(crossH, devSqHS, devSqHR);
-    if (IsPerfect(rH)) {
-        SetSubstitute(result, std::copysign(SubstituteTValue, rH));
-        return;
+    for (const std::optional<double>& correlation : {rB, rH}) {
+        if (correlation && IsPerfect(*correlation)) {
+            const double substitute = std::copysign(SubstituteTValue, *correlation);
+            result.TBP = rB ? substitute : 0.0;
+            result.THO = rH ? substitute : 0.0;
+            return;
+        }
     }
-    result.TBP = TValue(rB, n);
-    result.THO = TValue(rH, n);
+    result.TBP = rB ? TValue(*rB, n) : 0.0;
+    result.THO = rH ? TValue(*rH, n) : 0.0;
 }
 
 QString SignificanceMark(double gleichlauf, int n) {

@@ -131,24 +131,20 @@ void CalcTTest(const TRecord& s, const TRecord& r, TTTestResult& result) {
         hrr += hR * hR;
         hsr += hS * hR;
     }
-    // Zero spread leaves both t-values 0; a perfect correlation gives 100 with its sign.
+    // A pair of index series without spread leaves its own t-value 0; a perfect correlation
+    // gives 100 with its sign to every t-value that has one.
     const double sBS = std::sqrt(bss / n), sBR = std::sqrt(brr / n);
-    if (sBS <= ZeroSpread || sBR <= ZeroSpread) {
-        return;
-    }
-    const double rB = bsr / (n * sBS * sBR);
-    if (1 - rB * rB < 1e-8) {
-        result.TBP = result.THO = rB > 0 ? 100 : -100;
-        return;
-    }
     const double sHS = std::sqrt(hss / n), sHR = std::sqrt(hrr / n);
-    if (sHS <= ZeroSpread || sHR <= ZeroSpread) {
-        return;
-    }
-    const double rH = hsr / (n * sHS * sHR);
-    if (1 - rH * rH < 1e-8) {
-        result.TBP = result.THO = rH > 0 ? 100 : -100;
-        return;
+    const bool baillieSpread = sBS > ZeroSpread && sBR > ZeroSpread;
+    const bool hollsteinSpread = sHS > ZeroSpread && sHR > ZeroSpread;
+    const double rB = baillieSpread ? bsr / (n * sBS * sBR) : 0.0;
+    const double rH = hollsteinSpread ? hsr / (n * sHS * sHR) : 0.0;
+    for (const double r : {rB, rH}) {
+        if (1 - r * r < 1e-8) {
+            result.TBP = baillieSpread ? (r > 0 ? 100 : -100) : 0;
+            result.THO = hollsteinSpread ? (r > 0 ? 100 : -100) : 0;
+            return;
+        }
     }
     const double w = std::sqrt(n - 2.0);
     result.TBP = rB * w / std::sqrt(1 - rB * rB);

@@ -188,7 +188,17 @@ TEST_F(StatxTest, DegenerateCorrelations) {
     reference->LastValidRing = 44;
     CalcTTest(*wavy, *reference, t);
     EXPECT_EQ(t.Overlap, 30);
-    EXPECT_EQ(t.TBP, 0);
+    EXPECT_EQ(t.THO, 0);
+    TTTestResult expected;
+    literal::CalcTTest(*wavy, *reference, expected);
+    EXPECT_NEAR(t.TBP, expected.TBP, 1e-9);
+
+    // Under Normal the last rings of a constant series have Baillie indices of their own: the
+    // Baillie-Pilcher t-value is computed, only the Hollstein one has no spread and stays 0.
+    CalcTTest(*flat, *wavy, t);
+    literal::CalcTTest(*flat, *wavy, expected);
+    EXPECT_NE(t.TBP, 0);
+    EXPECT_NEAR(t.TBP, expected.TBP, 1e-9);
     EXPECT_EQ(t.THO, 0);
 
     // Opposite phases correlate perfectly negatively; the same phase perfectly positively.
