@@ -89,7 +89,8 @@ QStringList HeidelbergExportLines(const TProject& project, bool all, bool chrono
 
 /// Appends the data lines of a record (without the "DATA:" line): the four-entry chronology
 /// layout when asChrono and the record is a chronology, else ten values a line. With
-/// addRingInfo, ring information is written behind its value (";;" and the text).
+/// addRingInfo, ring information is written behind its value (";;" and the text) in the
+/// ten-value layout; the chronology layout has no place for it.
 void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono, bool markSignature,
                     int width, bool addRingInfo);
 

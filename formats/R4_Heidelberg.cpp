@@ -8,6 +8,7 @@
 #include "model/R4_Settings.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -64,28 +65,36 @@ int NumbersPerRing(QStringView layout) {
     return 0;
 }
 
-/// The factor from a "Unit=" text to hundredths of a millimetre; nullopt when unknown.
+/// The factor from a "Unit=" text to hundredths of a millimetre; nullopt when unknown. Blanks
+/// and case do not count: "1/100 mm", "0.01 mm", "mm", "1/1000 mm", "0.001 mm", "micron" and
+/// "µm" are all understood.
 std::optional<double> UnitFactor(QStringView unit) {
     QString text = unit.trimmed().toString().toLower();
     text.remove(QLatin1Char(' '));
-    if (text.isEmpty() || text == QLatin1String("1/100mm")) {
+    if (text.isEmpty()) {
         return 1.0;
     }
-    if (text == QLatin1String("mm") || text == QLatin1String("1mm")) {
-        return 100.0;
-    }
-    if (text.startsWith(QLatin1String("1/")) && text.endsWith(QLatin1String("mm"))) {
-        bool ok = false;
-        const int divisor = text.mid(2, text.size() - 4).toInt(&ok);
-        if (ok && divisor > 0) {
-            return 100.0 / divisor;
+    // The micro sign of the 8-bit code page and the Greek mu look alike.
+    for (const char16_t* micron :
+         {u"\u00b5m", u"\u03bcm", u"um", u"micron", u"microns", u"micrometer", u"micrometre"}) {
+        if (text == QStringView(micron)) {
+            return 0.1;
         }
     }
-    if (text == QLatin1String("µm") || text == QLatin1String("um") ||
-        text == QLatin1String("micron") || text == QLatin1String("microns")) {
-        return 0.1;
+    if (!text.endsWith(QLatin1String("mm"))) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const QString size = text.chopped(2);
+    if (size.isEmpty()) {
+        return 100.0;
+    }
+    bool ok = false;
+    if (size.startsWith(QLatin1String("1/"))) {
+        const int divisor = size.mid(2).toInt(&ok);
+        return ok && divisor > 0 ? std::optional<double>(100.0 / divisor) : std::nullopt;
+    }
+    const double millimetres = QLocale::c().toDouble(QString(size).replace(u',', u'.'), &ok);
+    return ok && millimetres > 0 ? std::optional<double>(millimetres * 100) : std::nullopt;
 }
 
 bool PithValue(QStringView value) {
@@ -439,26 +448,9 @@ QString OneLineInfo(const QString& info) {
     return text;
 }
 
-/// The column form of a chronology with ring information: "value;;information" and then the
-/// depth, increasing and decreasing counts on lines of their own, one ring after the other.
-void WriteChronoColumns(const TRecord& record, QStringList& lines, bool markSignature, int width) {
-    for (int h = 0; h < record.Length(); ++h) {
-        const qint32 increasing = h == 0 ? 0 : record.Increasing[h];
-        const qint32 decreasing = h == 0 ? 0 : record.Depths[h] - record.Increasing[h];
-        lines.append(FieldText(record, h, width, markSignature) + QLatin1String(";;") +
-                     OneLineInfo(record.RingInfos[h]));
-        lines.append(NumberField(record.Depths[h], width));
-        lines.append(NumberField(increasing, width));
-        lines.append(NumberField(decreasing, width));
-    }
-}
-
-void WriteChronoBlock(const TRecord& record, QStringList& lines, bool markSignature, int width,
-                      bool addRingInfo) {
-    if (addRingInfo && record.RingInfos.HasAny()) {
-        WriteChronoColumns(record, lines, markSignature, width);
-        return;
-    }
+/// The four-entry lines of a chronology. They have no place for ring information, which
+/// other readers of the format would not expect there: it is left out.
+void WriteChronoBlock(const TRecord& record, QStringList& lines, bool markSignature, int width) {
     const int length = record.Length();
     TFieldLine line;
     for (int first = 0; first < length; first += 4) {
@@ -684,7 +676,7 @@ TReadResult ReadHeidelbergFile(const QString& fileName, TRecordList& records) {
 void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono, bool markSignature,
                     int width, bool addRingInfo) {
     if (asChrono && record.Chrono) {
-        WriteChronoBlock(record, lines, markSignature, width, addRingInfo);
+        WriteChronoBlock(record, lines, markSignature, width);
     } else {
         WriteTreeBlock(record, lines, width, addRingInfo);
     }

@@ -157,6 +157,20 @@ TEST_F(HeidelbergTest, UnitConvertsToHundredthsOfAMillimetre) {
     EXPECT_EQ(ValuesOf(*records.front()), (std::vector<double>{123.4, 2}));
     ASSERT_TRUE(Read(QStringLiteral("HEADER:\nUNIT=1/10 mm\nDATA:Tree\n12")).Ok());
     EXPECT_EQ(records.front()->Values[0], 120);
+    // The common ways of writing a unit, with the value 12 they give.
+    const std::pair<QString, double> units[] = {
+        {QStringLiteral("0.01 mm"), 12},   {QStringLiteral("1/100 mm"), 12},
+        {QStringLiteral("mm"), 1200},      {QStringLiteral("1/1000 mm"), 1.2},
+        {QStringLiteral("0.001 mm"), 1.2}, {QStringLiteral("micron"), 1.2},
+        {QStringLiteral("\u00b5m"), 1.2},  {QStringLiteral("\u03bcm"), 1.2},
+        {QStringLiteral("0,1 MM"), 120},
+    };
+    for (const auto& [unit, value] : units) {
+        SCOPED_TRACE(unit.toStdString());
+        ASSERT_TRUE(
+            Read(QStringLiteral("HEADER:\nUnit=") + unit + QStringLiteral("\nDATA:Tree\n12")).Ok());
+        EXPECT_DOUBLE_EQ(records.front()->Values[0], value);
+    }
     const TReadResult unknown = Read(QStringLiteral("HEADER:\nUnit=inch\nDATA:Tree\n12"));
     EXPECT_EQ(unknown.Code, FHUnknownLayout);
     EXPECT_EQ(unknown.Line, 2);
@@ -308,6 +322,21 @@ TEST_F(HeidelbergTest, ChronologyBlockAndSignatureMark) {
     lines.clear();
     WriteDataBlock(*records.front(), lines, false, true, 6, false);
     EXPECT_EQ(lines[0].size(), 60);
+
+    // With "Ring information" ticked a chronology keeps its four-entry lines: the layout other
+    // readers of the format expect, and the values and depths read back.
+    records.front()->RingInfos.Set(1, QStringLiteral("frost"));
+    const QStringList withInfo = Write(true, true);
+    const qsizetype data = withInfo.indexOf(QStringLiteral("DATA:Chrono"));
+    ASSERT_GE(data, 0);
+    ASSERT_EQ(withInfo.size(), data + 2);
+    EXPECT_EQ(withInfo[data + 1].size(), 80);
+    EXPECT_FALSE(withInfo[data + 1].contains(QLatin1String(";;")));
+    TRecordList again;
+    ASSERT_TRUE(ReadHeidelbergLines(withInfo, QStringLiteral("again.fh"), again).Ok());
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(ValuesOf(*again.front()), (std::vector<double>{100, 100}));
+    EXPECT_EQ(again.front()->Depths[1], 4);
 }
 
 /// Everything a round trip must keep.
