@@ -7,6 +7,7 @@
 #include "analysis/R4_Statx.h"
 
 #include <QString>
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -15,7 +16,7 @@ struct TScanOptions {
     TCompareOptions Compare;
     TSlotTest Slot = TSlotTest::DI1;
     qint64 SyncStartYear = -5000; ///< limits of the sample's end year
-    qint64 SyncEndYear = 2004;
+    qint64 SyncEndYear = INT_MAX; ///< no limit unless given
     bool UseThresholds = false;
     bool UseBP = false;
     bool UseHO = false;

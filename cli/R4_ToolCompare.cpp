@@ -48,6 +48,21 @@ bool TakeOption(QStringList& arguments, const QString& name, QString* value = nu
     return true;
 }
 
+/// An integer option: its value replaces number when given; false when it is not an integer.
+bool TakeIntOption(QStringList& arguments, const QString& name, int& number) {
+    QString text;
+    if (!TakeOption(arguments, name, &text)) {
+        return true;
+    }
+    bool read = false;
+    const int value = text.toInt(&read);
+    number = read ? value : number;
+    return read;
+}
+
+const char* const ScanUsage =
+    "usage: r4tool scan SAMPLE-FILE SEL REF-FILE SEL [--top N] [--start YEAR] [--end YEAR]\n";
+
 } // namespace
 
 int RunCompare(const QStringList& parameters, QTextStream& out, QTextStream& err) {
@@ -89,8 +104,12 @@ int RunScan(const QStringList& parameters, QTextStream& out, QTextStream& err) {
     const bool limited = TakeOption(arguments, QStringLiteral("--top"), &top);
     bool topRead = true;
     const int count = limited ? top.toInt(&topRead) : -1;
-    if (arguments.size() != 4 || !topRead || (limited && count < 0)) {
-        err << "usage: r4tool scan SAMPLE-FILE SEL REF-FILE SEL [--top N]\n";
+    // The range the sample's end year may take; the settings' range when not given.
+    const bool rangeRead =
+        TakeIntOption(arguments, QStringLiteral("--start"), Settings().SyncStartYear) &&
+        TakeIntOption(arguments, QStringLiteral("--end"), Settings().SyncEndYear);
+    if (arguments.size() != 4 || !topRead || (limited && count < 0) || !rangeRead) {
+        err << ScanUsage;
         return 2;
     }
     TPickedRecord sample;

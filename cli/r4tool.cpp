@@ -37,7 +37,10 @@ const std::vector<TToolCommand>& ToolCommands() {
          "compare FILE SEL FILE SEL [--exact]  statistics of a sample against a reference "
          "(SEL: keycode or #N, N from 1)",
          RunCompare},
-        {"scan", "scan SAMPLE-FILE SEL REF-FILE SEL [--top N]  candidate positions, best TBP first",
+        {"scan",
+         "scan SAMPLE-FILE SEL REF-FILE SEL [--top N] [--start YEAR] [--end YEAR]  candidate "
+         "positions, best TBP first; the sample's end year from START to END (the settings' "
+         "synchronisation range when not given)",
          RunScan},
         {"sync", "sync FILE GROUP [--reference KEYCODE]  best position of each record of a group",
          RunSync},

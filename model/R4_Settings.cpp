@@ -2,6 +2,7 @@
 
 #include "platform/R4_Folders.h"
 
+#include <QDate>
 #include <algorithm>
 
 namespace {
@@ -104,12 +105,17 @@ void SetFolderDefaults(TSettings& s) {
     s.VZMMC = ProgramFolder() + QStringLiteral("vzmmc");
 }
 
+/// Years beyond the current one that the factory synchronisation range reaches, so that a
+/// sample cored this year, or in the years the settings stay in use, still finds its place.
+constexpr int SyncEndYearMargin = 10;
+
 } // namespace
 
 TSettings FactorySettings() {
     TSettings factory;
     SetProgramSettingDefaults(factory);
     SetFolderDefaults(factory);
+    factory.SyncEndYear = QDate::currentDate().year() + SyncEndYearMargin;
     return factory;
 }
 

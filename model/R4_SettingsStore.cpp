@@ -386,7 +386,6 @@ int SaveSettings() {
 void ResetSettings() {
     TSettings reset = FactorySettings();
     reset.RecListX1 = 500;
-    reset.SyncEndYear = 2010;
     reset.ColWidth6 = 10;
     TSettings& s = Settings();
     for (const TValue& value : ValueList()) {

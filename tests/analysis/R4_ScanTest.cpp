@@ -2,6 +2,8 @@
 #include "analysis/R4_StatxLiteral.h"
 #include "model/R4_Settings.h"
 
+#include <QDate>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using statx_test::MakeSeries;
@@ -57,6 +59,20 @@ TEST_F(ScanTest, SynchronisationLimitsClampTheEndYear) {
     EXPECT_EQ(ScanRange(50, 1911, 100, options).First, 1901);
     options.SyncEndYear = 1900;
     EXPECT_TRUE(ScanRange(50, 1911, 100, options).Empty());
+}
+
+TEST_F(ScanTest, ASampleCoredThisYearFindsItsPlaceWithFactorySettings) {
+    std::mt19937 random(5);
+    const int thisYear = QDate::currentDate().year();
+    const std::vector<double> widths = Widths(random, 200);
+    const auto reference = MakeSeries(thisYear - 199, widths);
+    const auto sample = MakeSeries(0, std::vector<double>(widths.end() - 60, widths.end()));
+    const std::vector<TCandidateRow> rows = Scan(*sample, *reference);
+    const auto best = std::max_element(
+        rows.begin(), rows.end(),
+        [](const TCandidateRow& a, const TCandidateRow& b) { return a.TBP < b.TBP; });
+    ASSERT_NE(best, rows.end());
+    EXPECT_EQ(best->EndYear, thisYear);
 }
 
 TEST_F(ScanTest, ThresholdsDecideWhichShortOverlapsGiveRows) {

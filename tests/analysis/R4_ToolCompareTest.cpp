@@ -92,6 +92,24 @@ TEST_F(ToolCompareTest, ScanListsTheTruePositionFirst) {
     EXPECT_GT(best[1].toDouble(), lines[2].split(QLatin1Char('\t'))[1].toDouble());
 }
 
+TEST_F(ToolCompareTest, ScanTakesTheRangeOfTheEndYear) {
+    QStringList lines;
+    ASSERT_EQ(Run({QStringLiteral("scan"), fileName, QStringLiteral("#1"), fileName,
+                   QStringLiteral("REF"), QStringLiteral("--start"), QStringLiteral("1780"),
+                   QStringLiteral("--end"), QStringLiteral("1800")},
+                  lines),
+              0);
+    ASSERT_EQ(lines.size(), 1 + 21);
+    for (const QString& line : lines.mid(1)) {
+        const int endYear = line.split(QLatin1Char('\t'))[0].toInt();
+        EXPECT_TRUE(endYear >= 1780 && endYear <= 1800) << line.toStdString();
+    }
+    EXPECT_EQ(Run({QStringLiteral("scan"), fileName, QStringLiteral("#1"), fileName,
+                   QStringLiteral("REF"), QStringLiteral("--end"), QStringLiteral("soon")},
+                  lines),
+              2);
+}
+
 TEST_F(ToolCompareTest, UnknownRecordOrFileFails) {
     QStringList lines;
     EXPECT_EQ(Run({QStringLiteral("compare"), fileName, QStringLiteral("NONE"), fileName,

@@ -2,6 +2,7 @@
 #include "platform/R4_Folders.h"
 #include "platform/R4_Registry.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -113,7 +114,6 @@ TEST_F(RegistryTest, EmptyStoreGivesTheListedDefaults) {
         ROW(FHSyncWidth, 520),
         ROW(FHSyncSorting, 1),
         ROW(SyncStartYear, -5000),
-        ROW(SyncEndYear, 2004),
         ROW(MeanValuePrefix, QStringLiteral("Mean Value ")),
         ROW(MeanValueSuffix, QString()),
         ROW(StatisticsThresholdBP, 3),
@@ -257,13 +257,14 @@ TEST_F(RegistryTest, AWrongTypeFailsTheLoadAndTheResetGivesFactoryValues) {
 
     TSettings expected = FactorySettings();
     expected.RecListX1 = 500;
-    expected.SyncEndYear = 2010;
     expected.ColWidth6 = 10;
     expected.YTGraphMaximized = true;
     expected.ColWidth7 = 99; // left as they are
     expected.LMXLastDPI = 600;
     expected.ITRDBX1 = 5;
     EXPECT_EQ(Settings(), expected);
+    // Factory and reset agree on the synchronisation range, which reaches past this year.
+    EXPECT_GT(Settings().SyncEndYear, QDate::currentDate().year());
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(TExtRegistry().ReadIntegerDef(QStringLiteral("MainX1"), 0), 77)
         << "the store is untouched";
