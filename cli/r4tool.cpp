@@ -62,9 +62,18 @@ void PrintUsage(QTextStream& out) {
     }
 }
 
+/// Qt's own notes (a missing runtime folder, the platform without a display, ...) are not
+/// r4tool's output: only its results and its own messages are. Errors still reach stderr.
+void KeepQtNotesOut(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "r4tool: %s\n", qPrintable(message));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(KeepQtNotesOut);
     // Graphs are drawn with fonts, which need a GUI application; r4tool never shows a window.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

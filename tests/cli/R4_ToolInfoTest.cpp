@@ -89,4 +89,24 @@ TEST(ToolInfoTest, PrintsEveryRecordAndFailsOnUnreadableFiles) {
         << "the readable file is still listed";
 }
 
+TEST(ToolInfoTest, PrintsNothingButItsOwnOutputWithoutADisplay) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("one.rwl"));
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("ONE001  1990   100   200   999\r\n");
+    text.close();
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        bare.remove(QString::fromLatin1(name));
+    }
+    QProcess tool;
+    tool.setProcessEnvironment(bare);
+    tool.start(QStringLiteral(ROVA_BIN_DIR "/r4tool"), {QStringLiteral("info"), file});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardError()), QString());
+    EXPECT_TRUE(tool.readAllStandardOutput().contains("ONE001\t1990\t1991\t2\t150.000000"));
+}
+
 } // namespace
