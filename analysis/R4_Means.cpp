@@ -5,6 +5,7 @@
 #include "model/R4_Settings.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr int TextWaneyEdges = 563;
 constexpr int TextLocations = 564;
 constexpr int TextSpecies = 565;
 constexpr int TextNoOverlap = 566;
+constexpr int TextGapYear = 30010;
+constexpr int TextGapMembers = 30011;
 
 const QString LineEnd = QStringLiteral("\r\n");
 
@@ -382,6 +385,61 @@ void RebuildAllMeans(TProject& project, bool disableOnFailure) {
     }
 }
 
+TMeanGap FindMeanGap(const TProject& project, const TGroup& group) {
+    const std::vector<const TRecord*> members = CollectMembers(project, &group);
+    const double missing = Settings().MissingRingValue;
+    int first = INT_MAX;
+    int last = INT_MIN;
+    for (const TRecord* member : members) {
+        const TYearRange range = EffectiveRange(*member);
+        if (!range.IsEmpty()) {
+            first = std::min(first, range.First);
+            last = std::max(last, range.Last);
+        }
+    }
+    TMeanGap gap;
+    if (first > last) {
+        return gap;
+    }
+    std::vector<bool> hasValue(static_cast<size_t>(last - first + 1), false);
+    for (const TRecord* member : members) {
+        const TYearRange range = EffectiveRange(*member);
+        for (int year = range.First; year <= range.Last; ++year) {
+            if (member->Values[year - member->Offset] != missing) {
+                hasValue[static_cast<size_t>(year - first)] = true;
+            }
+        }
+    }
+    const auto empty = std::find(hasValue.begin(), hasValue.end(), false);
+    if (empty == hasValue.end()) {
+        return gap;
+    }
+    gap.Found = true;
+    gap.Year = first + static_cast<int>(empty - hasValue.begin());
+    for (const TRecord* member : members) {
+        if (EffectiveRange(*member).Contains(gap.Year)) {
+            gap.Members.append(member->Keycode);
+        }
+    }
+    return gap;
+}
+
+namespace {
+
+/// The lines that name the year of a gap and the members whose missing rings leave it empty.
+QString GapText(const TMeanGap& gap) {
+    if (!gap.Found) {
+        return QString();
+    }
+    QString text = LineEnd + LoadText(TextGapYear) + QString::number(DisplayYear(gap.Year));
+    if (!gap.Members.isEmpty()) {
+        text += LineEnd + LoadText(TextGapMembers) + gap.Members.join(QStringLiteral(", "));
+    }
+    return text;
+}
+
+} // namespace
+
 bool SwitchMeanValue(TProject& project, TGroup& group, bool on) {
     if (project.Sample == group.MeanValue.get()) {
         project.ResetSample();
@@ -398,7 +456,7 @@ bool SwitchMeanValue(TProject& project, TGroup& group, bool on) {
     RebuildMeans(project, &group, true);
     if (!group.HasMeanValue) {
         ShowAnalysisMessage(group.Name + LineEnd + DashSeparator() + LineEnd +
-                            LoadText(TextNoOverlap));
+                            LoadText(TextNoOverlap) + GapText(FindMeanGap(project, group)));
     }
     return group.HasMeanValue;
 }

@@ -3,6 +3,7 @@
 #include "analysis/R4_Statx.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <vector>
@@ -88,9 +89,20 @@ qint32 RebuildMeans(TProject& project, TGroup* group, bool disableOnFailure);
 /// BuildGroupMean for every group of the project in list order.
 void RebuildAllMeans(TProject& project, bool disableOnFailure);
 
+/// The first year that keeps a group's mean value from being built: no member has a value
+/// there. Members lists the members whose years include it, so their rings there are missing
+/// rings; it is empty when no member reaches the year.
+struct TMeanGap {
+    bool Found = false;
+    int Year = 0; ///< internal year axis
+    QStringList Members;
+};
+TMeanGap FindMeanGap(const TProject& project, const TGroup& group);
+
 /// Switches a group's mean value on or off (the record list's mean-value button): on rebuilds
 /// the tree and, when the build switched it off again, tells the user the members do not
-/// overlap; off clears the group's check mark. Returns the group's HasMeanValue afterwards.
+/// overlap, with the year and the members of the gap; off clears the group's check mark. Returns
+/// the group's HasMeanValue afterwards.
 bool SwitchMeanValue(TProject& project, TGroup& group, bool on);
 
 /// The warning lines of the group's Differences, after a line of 80 "-", each line ending in

@@ -55,9 +55,19 @@ void PrintMean(const TRecord& mean, QTextStream& out) {
     }
 }
 
-QString FailureText(qint32 result) {
-    return result == MeanResultGap ? QStringLiteral("the series leave a gap: no mean value")
-                                   : QStringLiteral("no series: no mean value");
+QString FailureText(qint32 result, const TProject& project, const TGroup& group) {
+    if (result != MeanResultGap) {
+        return QStringLiteral("no series: no mean value");
+    }
+    const TMeanGap gap = FindMeanGap(project, group);
+    QString text = QStringLiteral("the series leave a gap: no mean value");
+    if (gap.Found) {
+        text += QStringLiteral("; no value in the year %1").arg(DisplayYear(gap.Year));
+    }
+    if (!gap.Members.isEmpty()) {
+        text += QStringLiteral(", only missing rings of ") + gap.Members.join(QStringLiteral(", "));
+    }
+    return text;
 }
 
 } // namespace
@@ -88,7 +98,7 @@ int RunChron(const QStringList& arguments, QTextStream& out, QTextStream& err) {
         return 1;
     }
     if (result <= 0) {
-        err << "r4tool chron: " << FailureText(result) << '\n';
+        err << "r4tool chron: " << FailureText(result, project, *group) << '\n';
         return 1;
     }
     if (parsed.Out.isEmpty()) {

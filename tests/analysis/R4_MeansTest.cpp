@@ -250,7 +250,8 @@ TEST_F(MeansTest, SwitchingOnAMeanThatCannotBeBuiltTellsTheUser) {
     EXPECT_FALSE(SwitchMeanValue(*project, *root, true));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("Site\r\n") + QString(80, QLatin1Char('-')) +
-                            QStringLiteral("\r\nChecked records do not overlap!"));
+                            QStringLiteral("\r\nChecked records do not overlap!\r\n"
+                                           "Year without a value: 1510"));
 
     project->Records[1]->Offset = 1510;
     EXPECT_TRUE(SwitchMeanValue(*project, *root, true));
@@ -258,6 +259,17 @@ TEST_F(MeansTest, SwitchingOnAMeanThatCannotBeBuiltTellsTheUser) {
     EXPECT_FALSE(SwitchMeanValue(*project, *root, false));
     EXPECT_FALSE(root->Checked);
     EXPECT_EQ(shown.size(), 1);
+
+    // A year whose only values are missing rings: the rule stays, the message names the year
+    // and the records whose missing rings leave it empty.
+    project->Records[0]->Values.Set(9, 0);
+    project->Records[1]->Offset = 1509;
+    project->Records[1]->Values.Set(0, 0);
+    EXPECT_FALSE(SwitchMeanValue(*project, *root, true));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].endsWith(QStringLiteral("\r\nYear without a value: 1509\r\n"
+                                                 "Missing rings in that year: R0, R1")))
+        << shown[1].toStdString();
 }
 
 // The build adds member by member; every year must equal the one-year rule exactly.

@@ -32,6 +32,7 @@ QString WriteSeries(const QTemporaryDir& folder, const QString& name,
 struct TRun {
     int ExitCode;
     QString Out;
+    QString Err;
 };
 
 TRun Chron(const QStringList& arguments) {
@@ -39,7 +40,8 @@ TRun Chron(const QStringList& arguments) {
     tool.start(QStringLiteral(ROVA_BIN_DIR "/r4tool"),
                QStringList{QStringLiteral("chron")} + arguments);
     EXPECT_TRUE(tool.waitForFinished(60000));
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput())};
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
 }
 
 TEST(ToolChronTest, MeanOfEverySeriesOfTheFiles) {
@@ -75,6 +77,16 @@ TEST(ToolChronTest, GapsAndUnreadableFilesFail) {
     EXPECT_EQ(Chron({a}).ExitCode, 1);
     EXPECT_EQ(Chron({folder.filePath(QStringLiteral("missing.r4p"))}).ExitCode, 1);
     EXPECT_EQ(Chron({}).ExitCode, 2);
+}
+
+TEST(ToolChronTest, AGapOfMissingRingsIsNamedWithItsYearAndSeries) {
+    QTemporaryDir folder;
+    const QString a =
+        WriteSeries(folder, QStringLiteral("A"), {{1000, {10, 0, 30}}, {1001, {0, 5}}});
+    const TRun run = Chron({a});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains(QLatin1String("1001"))) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QLatin1String("A0, A1"))) << run.Err.toStdString();
 }
 
 } // namespace
