@@ -367,9 +367,13 @@ void TF_EditProject::ChangeDate(QLineEdit* box) {
 
 void TF_EditProject::CB_LockedClick(bool checked) {
     TF_Password password(this);
+    // The password is set and checked on a stand-in, so Cancel leaves the project untouched.
+    TProject pending;
+    pending.Password = PendingPassword;
     if (checked) {
         const std::optional<QString> text = password.AskNew();
-        if (text && SetPassword(*Project, *text)) {
+        if (text && SetPassword(pending, *text)) {
+            PendingPassword = pending.Password;
             E_Password->setText(QString(8, QLatin1Char('*')));
         } else {
             CB_Locked->setChecked(false);
@@ -378,8 +382,8 @@ void TF_EditProject::CB_LockedClick(bool checked) {
         return;
     }
     const std::optional<QString> text = password.AskCurrent();
-    if (text && PasswordMatches(*Project, *text)) {
-        SetPassword(*Project, QString());
+    if (text && PasswordMatches(pending, *text)) {
+        PendingPassword.clear();
         E_Password->clear();
     } else {
         CB_Locked->setChecked(true);
@@ -410,6 +414,7 @@ bool TF_EditProject::Edit(TProject& project) {
     E_Description->setPlainText(project.Description.join(QLatin1Char('\n')));
     CB_Locked->setChecked(project.Locked);
     E_Password->setText(project.Password.isEmpty() ? QString() : QString(8, QLatin1Char('*')));
+    PendingPassword = project.Password;
     if (exec() != QDialog::Accepted) {
         return false;
     }
@@ -419,6 +424,7 @@ bool TF_EditProject::Edit(TProject& project) {
     project.EditDate = E_Changed->text();
     project.Description = E_Description->toPlainText().split(QLatin1Char('\n'));
     project.Locked = CB_Locked->isChecked();
+    project.Password = PendingPassword;
     project.Modified = true;
     return true;
 }

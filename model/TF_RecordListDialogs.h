@@ -109,4 +109,7 @@ private:
     QCheckBox* CB_Locked;
     QLineEdit* E_Password;
     TProject* Project = nullptr;
+    /// The password in its stored form as the lock box has left it; the project takes it on
+    /// OK only.
+    QString PendingPassword;
 };

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
@@ -466,6 +467,36 @@ TEST_F(MainWindowTest, ALockedProjectIsSavedOnlyWithItsPassword) {
     EXPECT_TRUE(contents().contains("Changed"));
     EXPECT_EQ(Answers.Log.size(), 1);
     EXPECT_EQ(DialogsShown, 3);
+}
+
+TEST_F(MainWindowTest, ProjectPropertiesChangeTheLockOnlyOnOk) {
+    TProject* project = CurrentProject();
+    ASSERT_TRUE(SetPassword(*project, QStringLiteral("oak")));
+    project->Locked = true;
+    QAction* properties = Window->Command(QStringLiteral("M_EditProject"));
+    // Untick "locked", give the password, then Cancel the properties.
+    const auto untickThen = [this](bool accept) {
+        WhenDialogShows([this, accept](QDialog& dialog) {
+            WhenDialogShows([](QDialog& password) {
+                SetFirstLineEdit(password, QStringLiteral("oak"));
+                password.accept();
+            });
+            dialog.findChild<QCheckBox*>()->click();
+            EXPECT_FALSE(dialog.findChild<QCheckBox*>()->isChecked());
+            accept ? dialog.accept() : dialog.reject();
+        });
+    };
+    untickThen(false);
+    properties->trigger();
+    EXPECT_TRUE(project->Locked);
+    EXPECT_TRUE(PasswordMatches(*project, QStringLiteral("oak")));
+    EXPECT_FALSE(PasswordMatches(*project, QString()));
+
+    untickThen(true);
+    properties->trigger();
+    EXPECT_FALSE(project->Locked);
+    EXPECT_TRUE(project->Password.isEmpty());
+    EXPECT_EQ(DialogsShown, 4);
 }
 
 TEST_F(MainWindowTest, TransformOpensTheIndexWindowOnTheSelectionAndRecomputesStatistics) {
