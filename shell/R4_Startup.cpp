@@ -87,6 +87,11 @@ QString JoinArguments(const QStringList& arguments) {
     return arguments.join(QLatin1Char(' '));
 }
 
+QStringList HandOverArguments(const QStringList& arguments) {
+    const QString fileName = JoinArguments(arguments);
+    return fileName.isEmpty() ? QStringList() : QStringList{QFileInfo(fileName).absoluteFilePath()};
+}
+
 QString KeepCrashedSafetyCopy(const QString& projectFile) {
     const QString copy = WorkTmpFolder() + QLatin1Char('/') + QFileInfo(projectFile).fileName() +
                          QStringLiteral(".bak");
@@ -115,7 +120,7 @@ int RunRova4(int argc, char** argv) {
         return 1;
     }
     TOneInstance instance;
-    if (instance.HandOver(arguments)) {
+    if (instance.HandOver(HandOverArguments(arguments))) {
         return 0;
     }
     instance.Listen();

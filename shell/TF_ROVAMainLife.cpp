@@ -2,6 +2,7 @@
 // the close query and the shut-down steps.
 #include "shell/TF_ROVAMain.h"
 
+#include "analysis/R4_Sync.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
@@ -14,7 +15,9 @@
 #include "platform/R4_Registry.h"
 #include "shell/R4_CompanionLink.h"
 #include "shell/R4_Startup.h"
+#include "shell/TF_Progress.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +31,17 @@
 namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
+
+/// How often a hand-over that has to wait looks again.
+constexpr int HandOverRetryMs = 100;
+
+/// Whether work is running that a hand-over must not interrupt: a modal window (imports and
+/// questions among them), a load or save with its progress window, a position scan.
+bool HandOverMustWait() {
+    const TF_Progress* progress = F_Progress();
+    return QApplication::activeModalWidget() || (progress && progress->isVisible()) ||
+           SyncScanRunning();
+}
 
 void CreateWorkFolders() {
     for (const QString& folder : {WorkFolder(), WorkTmpFolder(), WorkLocationsFolder(),
@@ -85,6 +99,12 @@ void TF_ROVAMain::FirstShow(const QStringList& arguments) {
 }
 
 void TF_ROVAMain::InstanceStarted(const QStringList& arguments) {
+    if (HandOverMustWait()) {
+        // The work under way keeps its project; the hand-over is taken when it has finished.
+        QTimer::singleShot(HandOverRetryMs, this,
+                           [this, arguments] { InstanceStarted(arguments); });
+        return;
+    }
     RecordListDock->hide();
     if (!arguments.isEmpty()) {
         const QString fileName = JoinArguments(arguments);

@@ -95,6 +95,15 @@ TEST(Startup, JoinsArgumentsWithSingleBlanks) {
     EXPECT_EQ(JoinArguments({}), QString());
 }
 
+TEST(Startup, HandsOverTheProjectFileWithItsFolder) {
+    // The running copy works in a folder of its own: a relative name would open another file.
+    EXPECT_EQ(HandOverArguments({QStringLiteral("my"), QStringLiteral("site.r4p")}),
+              QStringList{QDir::current().absoluteFilePath(QStringLiteral("my site.r4p"))});
+    EXPECT_EQ(HandOverArguments({QStringLiteral("/data/site.r4p")}),
+              QStringList{QStringLiteral("/data/site.r4p")});
+    EXPECT_EQ(HandOverArguments({}), QStringList());
+}
+
 TEST(Startup, MissingCompanionEndsTheProgramWithItsMessageAndNoWindow) {
     TProgramRun run;
     // A program folder with every companion but the About library.

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -497,6 +498,29 @@ TEST_F(MainWindowTest, ProjectPropertiesChangeTheLockOnlyOnOk) {
     EXPECT_FALSE(project->Locked);
     EXPECT_TRUE(project->Password.isEmpty());
     EXPECT_EQ(DialogsShown, 4);
+}
+
+TEST_F(MainWindowTest, AHandOverWaitsUntilTheModalWindowInFrontIsClosed) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("handed.r4p"));
+    TProject handed;
+    handed.Name = QStringLiteral("Handed");
+    ASSERT_EQ(SaveProjectFile(handed, file), 0);
+    TProject* before = CurrentProject();
+    WhenDialogShows([this, &file, before](QDialog& dialog) {
+        Window->InstanceStarted({file});
+        QTimer::singleShot(350, &dialog, [&dialog, before] {
+            EXPECT_EQ(CurrentProject(), before) << "no project switch under a modal window";
+            dialog.reject();
+        });
+    });
+    Window->Command(QStringLiteral("M_EditProject"))->trigger();
+    QElapsedTimer waited;
+    waited.start();
+    while (CurrentProject()->FileName != file && waited.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(CurrentProject()->Name, QStringLiteral("Handed"));
 }
 
 TEST_F(MainWindowTest, TransformOpensTheIndexWindowOnTheSelectionAndRecomputesStatistics) {
