@@ -641,8 +641,35 @@ TProject* CurrentProject() {
     return Projects().Current;
 }
 
+namespace {
+
+bool IsOpenProject(const TProject* project) {
+    const auto& open = Projects().Open;
+    return std::any_of(open.begin(), open.end(),
+                       [project](const auto& one) { return one.get() == project; });
+}
+
+/// The program's display and statistics settings belong to the current project: the project
+/// that stops being current keeps them in its record, the one that becomes current brings its
+/// record to the program.
+void MakeCurrent(TProject* project) {
+    TProject*& current = Projects().Current;
+    if (current == project) {
+        return;
+    }
+    if (current && IsOpenProject(current)) {
+        ProgramSettingsToProject(Settings(), current->Settings);
+    }
+    current = project;
+    if (project) {
+        ProjectSettingsToProgram(project->Settings, Settings());
+    }
+}
+
+} // namespace
+
 void SetCurrentProject(TProject* project) {
-    Projects().Current = project;
+    MakeCurrent(project);
 }
 
 QString UniqueProjectName(const QString& base, bool numberOnlyIfTaken) {
@@ -680,8 +707,10 @@ TProject* NewProject() {
     }
     auto project = CreateProject();
     project->FileName = NotSavedFileName();
+    // A new project starts with the program's settings.
+    ProgramSettingsToProject(Settings(), project->Settings);
     Projects().Open.push_back(std::move(project));
-    Projects().Current = Projects().Open.back().get();
+    MakeCurrent(Projects().Open.back().get());
     return Projects().Current;
 }
 
@@ -701,7 +730,8 @@ void CloseProject(TProject* project) {
     auto owned = std::move(registry.Open[static_cast<size_t>(index)]);
     registry.Open.erase(registry.Open.begin() + index);
     if (registry.Current == project) {
-        registry.Current = registry.Open.empty() ? nullptr : registry.Open.front().get();
+        // The closed project is no longer open: it takes nothing back from the program.
+        MakeCurrent(registry.Open.empty() ? nullptr : registry.Open.front().get());
     }
 }
 

@@ -45,6 +45,10 @@ bool SaveTo(TProject& project, const QString& fileName, TProjectDialogs& dialogs
     if (!PasswordAccepted(project, dialogs)) {
         return false;
     }
+    if (&project == CurrentProject()) {
+        // The program's settings are the current project's: the file carries them.
+        ProgramSettingsToProject(Settings(), project.Settings);
+    }
     if (SaveProject(project, fileName, dialogs.Progress()) != 0) {
         dialogs.ShowMessage(LoadText(TextSavingFailed));
         return false;
@@ -104,6 +108,9 @@ int OpenProjectFile(const QString& fileName, TProjectDialogs& dialogs) {
     TProject* opened = NewProject();
     const int result = LoadProject(*opened, fileName, dialogs.Progress());
     if (result == LoadOk) {
+        if (Settings().LoadProjectSettingsFromXML) {
+            ProjectSettingsToProgram(opened->Settings, Settings());
+        }
         dialogs.AddToHistory(HistoryCaption(*opened), opened->FileName);
     } else {
         const QString message = LoadFailureMessage(result, fileName);

@@ -225,6 +225,7 @@ void TF_ROVAMain::CloneProjectSettings() {
     }
     TProject* target = selection.Chosen();
     if (AskYesNo(LoadText(531) + target->Name + LoadText(532)) == TAnswer::Yes) {
+        ProgramSettingsToProject(Settings(), current->Settings);
         target->Settings = current->Settings;
         target->Modified = true;
     }

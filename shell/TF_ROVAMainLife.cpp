@@ -120,6 +120,7 @@ void TF_ROVAMain::InstanceStarted(const QStringList& arguments) {
 }
 
 bool TF_ROVAMain::CloseQuery() {
+    TProject* current = CurrentProject();
     for (int i = static_cast<int>(OpenProjects().size()) - 1; i >= 0; --i) {
         TProject* project = OpenProjects()[static_cast<size_t>(i)].get();
         SetCurrentProject(project);
@@ -136,6 +137,8 @@ bool TF_ROVAMain::CloseQuery() {
             return false;
         }
     }
+    // The program's settings, stored at the end, are those of the project that was current.
+    SetCurrentProject(current);
     return true;
 }
 

@@ -1,6 +1,9 @@
 // r4tool info and convert on exchange files, run as the program itself.
 #include "formats/R4_Files.h"
+#include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
+#include "model/R4_ProjectFile.h"
+#include "model/R4_Settings.h"
 
 #include <QDir>
 #include <QProcess>
@@ -92,6 +95,31 @@ TEST(ToolConvertTest, ExchangeFileThroughProjectFileAndBack) {
                  folder.filePath(QStringLiteral("out.rwl"))});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_EQ(missing.Err.count(QLatin1Char('\n')), 1);
+}
+
+TEST(ToolConvertTest, WrittenProjectsHoldTheFactorySettings) {
+    QTemporaryDir folder;
+    const QString rings = folder.filePath(QStringLiteral("one.rwl"));
+    ASSERT_TRUE(WriteTextLines(rings, {QStringLiteral("ONE001  1990   100   200   999")}));
+    const QString converted = folder.filePath(QStringLiteral("converted.r4p"));
+    const QString demo = folder.filePath(QStringLiteral("demo.r4p"));
+    ASSERT_EQ(RunTool({QStringLiteral("convert"), rings, converted, QStringLiteral("--to"),
+                       QStringLiteral("project")})
+                  .Status,
+              0);
+    ASSERT_EQ(RunTool({QStringLiteral("demo"), demo}).Status, 0);
+    TProgramSetting factory;
+    ProgramSettingsToProject(FactorySettings(), factory);
+    for (const QString& fileName : {converted, demo}) {
+        SCOPED_TRACE(fileName.toStdString());
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TProject project;
+        ASSERT_EQ(ReadProject(project, file), LoadOk);
+        EXPECT_EQ(project.Settings.StatisticsThresholdBP, factory.StatisticsThresholdBP);
+        EXPECT_EQ(project.Settings.YTGraphFontName, factory.YTGraphFontName);
+        EXPECT_EQ(project.Settings.Colors, factory.Colors);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/R4_Dialogs.h"
 #include "shell/MainWindowFixture.h"
 #include "shell/R4_RecordClipboard.h"
+#include "shell/TF_SelectProject.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,9 +19,11 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -498,6 +501,39 @@ TEST_F(MainWindowTest, ProjectPropertiesChangeTheLockOnlyOnOk) {
     EXPECT_FALSE(project->Locked);
     EXPECT_TRUE(project->Password.isEmpty());
     EXPECT_EQ(DialogsShown, 4);
+}
+
+TEST_F(MainWindowTest, ProjectsCarryTheProgramsSettings) {
+    QTemporaryDir folder;
+    TProject* first = CurrentProject();
+    Settings().StatisticsThresholdBP = 4.5;
+    first->FileName = folder.filePath(QStringLiteral("first.r4p"));
+    ASSERT_TRUE(Window->SaveProjectCommand());
+    QFile file(first->FileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TProject saved;
+    ASSERT_EQ(ReadProject(saved, file), LoadOk);
+    EXPECT_EQ(saved.Settings.StatisticsThresholdBP, 4.5);
+    EXPECT_EQ(saved.Settings.YTGraphFontName, FactorySettings().YTGraphFontName);
+    EXPECT_EQ(saved.Settings.Colors, FactorySettings().Colors);
+
+    // Each project keeps the settings it had while it was current.
+    TProject* second = NewProject();
+    Window->Refresh();
+    EXPECT_EQ(second->Settings.StatisticsThresholdBP, 4.5);
+    Settings().StatisticsThresholdBP = 2;
+    Window->MakeProjectCurrent(first);
+    EXPECT_EQ(Settings().StatisticsThresholdBP, 4.5);
+    Window->MakeProjectCurrent(second);
+    EXPECT_EQ(Settings().StatisticsThresholdBP, 2);
+
+    // Cloning gives the other project the settings in force now.
+    Answers.Answers = {TAnswer::Yes};
+    WhenDialogShows(
+        [](QDialog& dialog) { qobject_cast<TF_SelectProject*>(&dialog)->B_Ok->click(); });
+    Window->Command(QStringLiteral("M_CloneSettings"))->trigger();
+    EXPECT_EQ(first->Settings.StatisticsThresholdBP, 2);
+    EXPECT_TRUE(first->Modified);
 }
 
 TEST_F(MainWindowTest, AHandOverWaitsUntilTheModalWindowInFrontIsClosed) {
