@@ -401,6 +401,8 @@ public:
 
 private:
     TReadResult ReadDecades(int& index, TRecord& record);
+    /// The first line from index on that is not a decade line of the chronology id.
+    int SkipDecadeRun(int index, QStringView id) const;
     void ApplyHeader(TRecord& record, TLines header) const;
 
     const TLines Lines;
@@ -421,6 +423,16 @@ void TChronologyReader::ApplyHeader(TRecord& record, TLines header) const {
     if (!investigator.isEmpty()) {
         record.Header.append(QStringLiteral("Lead Investigator=") + investigator);
     }
+}
+
+int TChronologyReader::SkipDecadeRun(int index, QStringView id) const {
+    for (; index < LineCount(Lines); ++index) {
+        const std::optional<TDecadeLine> decade = ParseDecadeLine(Lines[index]);
+        if (!decade || decade->Id != id) {
+            break;
+        }
+    }
+    return index;
 }
 
 TReadResult TChronologyReader::ReadDecades(int& index, TRecord& record) {
@@ -462,8 +474,13 @@ TReadResult TChronologyReader::ReadDecades(int& index, TRecord& record) {
                 record.AppendRing(value, value, missing ? RingInserted.Get() : QString(),
                                   entry.Depth, entry.Depth / 2);
             } catch (const ERangeError&) {
-                return TReadResult::Failure(TucsonBadValue, FileName, index + 1,
-                                            QStringLiteral("value or depth out of range"));
+                const int badLine = index + 1;
+                // The rest of this chronology goes with it; the next one starts after it.
+                index = SkipDecadeRun(index, first.Id);
+                return TReadResult::Failure(TucsonBadValue, FileName, badLine,
+                                            QStringLiteral("chronology %1: value or depth out of "
+                                                           "range")
+                                                .arg(id));
             }
         }
         expectedDecade += 10;

@@ -314,6 +314,22 @@ TEST_F(TucsonTest, ChronologyValuesAndTwoChronologies) {
     EXPECT_TRUE(records[1]->Header.contains(QStringLiteral("Country=France")));
 }
 
+TEST_F(TucsonTest, AValueOutOfRangeEndsItsChronologyAndTheNextOneIsRead) {
+    // A depth of -12: the chronology is refused at its line, and reading goes on after it.
+    const QStringList lines = QStringLiteral("AAA001 1 First\nAAA001 2 Germany\nAAA001 3 Someone\n"
+                                             "AAA0011990 950  51000-12 900  49990  0\n"
+                                             "AAA0012000 950  5\n"
+                                             "BBB001 1 Second\nBBB001 2 France\nBBB001 3 Else\n"
+                                             "BBB0012000 500  2 600  39990  0")
+                                  .split(QLatin1Char('\n'));
+    const TReadResult result =
+        ReadTucsonChronologyLines(lines, QStringLiteral("t.crn"), true, records);
+    EXPECT_EQ(result.Code, TucsonBadValue);
+    EXPECT_EQ(result.Line, 4);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->Keycode, QLatin1String("BBB001"));
+}
+
 TEST_F(TucsonTest, WriterLines) {
     TRecord record;
     record.Offset = 1995;
