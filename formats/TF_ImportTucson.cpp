@@ -52,6 +52,7 @@ TF_ImportTucson::TF_ImportTucson(QWidget* parent)
     SE_HeaderLines->setRange(0, 20);
     SE_HeaderLines->setValue(3);
     CB_Kind->addItems({QString(), QString(), QString()});
+    CB_Kind->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* files = new QVBoxLayout(GB_Files);
     files->addWidget(P_Files);
     auto* options = new QHBoxLayout;
