@@ -112,6 +112,8 @@ class RoundTripTest : public ProjectFileTest, public ::testing::WithParamInterfa
 TEST_P(RoundTripTest, SavedProjectLoadsBackUnchanged) {
     QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
     FillSampleProject(*project);
+    // The current project's settings are the program's; it keeps them when another opens.
+    ProjectSettingsToProgram(project->Settings, Settings());
     const QString file = Path(QStringLiteral("round.r4p"));
     ASSERT_EQ(SaveProject(*project, file), 0);
     EXPECT_EQ(project->FileName, file);
