@@ -345,7 +345,10 @@ void ExpectSameRecord(const TRecord& a, const TRecord& b) {
     EXPECT_EQ(a.Offset, b.Offset);
     EXPECT_EQ(a.Values.items(), b.Values.items());
     EXPECT_EQ(a.Depths.items(), b.Depths.items());
-    EXPECT_EQ(a.RingInfos, b.RingInfos);
+    if (!a.Chrono) {
+        // The four-entry lines of a chronology have no place for ring information.
+        EXPECT_EQ(a.RingInfos, b.RingInfos);
+    }
     EXPECT_EQ(a.Pith, b.Pith);
     EXPECT_EQ(a.SapWood, b.SapWood);
     EXPECT_EQ(a.Waldkante, b.Waldkante);
