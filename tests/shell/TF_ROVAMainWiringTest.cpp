@@ -144,7 +144,10 @@ TEST_F(MainWindowWiringTest, MeanButtonOverRecordsWithAGapSaysTheyDoNotOverlap) 
     EXPECT_FALSE(group->HasMeanValue);
     ASSERT_EQ(Answers.Log.size(), 1);
     EXPECT_TRUE(Answers.Log.front().startsWith(group->Name + QStringLiteral("\r\n")));
-    EXPECT_TRUE(Answers.Log.front().endsWith(QStringLiteral("Checked records do not overlap!")));
+    // The message names the first year that no checked record covers.
+    EXPECT_TRUE(Answers.Log.front().endsWith(
+        QStringLiteral("Checked records do not overlap!\r\nYear without a value: 1010")))
+        << Answers.Log.front().toStdString();
 }
 
 TEST_F(MainWindowWiringTest, MeanBuildsShowTheHourglass) {
