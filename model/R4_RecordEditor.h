@@ -20,6 +20,8 @@ enum : int {
     ModeCancelled = -1,
     ModeEditRecord = 0,
     ModeEditHeader = 1,
+    /// A new record typed in: titled like header entry, every page open.
+    ModeManualEntry = 2,
     ModeHeaderDefinitions = 3,
 };
 

@@ -401,9 +401,10 @@ void TF_EditRecord::Prepare(TRecord* working, TRecord* target, int mode) {
         Pages->setCurrentIndex(PageDefinitions);
         return;
     }
-    setWindowTitle(mode == ModeEditHeader ? LoadText(TextEditHeader)
-                                          : LoadText(TextEdit) + QStringLiteral(" [") +
-                                                working->Keycode + QLatin1Char(']'));
+    const bool headerTitle = mode == ModeEditHeader || mode == ModeManualEntry;
+    setWindowTitle(headerTitle ? LoadText(TextEditHeader)
+                               : LoadText(TextEdit) + QStringLiteral(" [") + working->Keycode +
+                                     QLatin1Char(']'));
     Pages->setCurrentIndex(PageHeader);
     CB_AutoHeader->setChecked(true);
     CB_AutoData->setChecked(true);

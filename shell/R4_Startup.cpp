@@ -1,5 +1,6 @@
 #include "shell/R4_Startup.h"
 
+#include "acquisition/TF_Zelomat.h"
 #include "graphs/R4_Printer.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
@@ -109,6 +110,7 @@ int RunRova4(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     InstallWindowDialogs();
+    InstallSignalPlayer();
     const std::unique_ptr<TScriptedDialogs> scripted = ScriptedDialogsFromEnvironment();
     if (scripted) {
         SetDialogService(scripted.get());

@@ -131,6 +131,14 @@ public:
     TF_Setup* Setup = nullptr;
     TF_EditHeaderProperty* HeaderPropertyEditor = nullptr;
 
+    // Measuring.
+    /// A new record in the active group: its header, then the measuring window; again while
+    /// ContinuousMeasuring is on and the record was kept.
+    void AcquireFromTable();
+    /// A new record in the active group typed into the record editor; saved when
+    /// SaveAfterMeasuring is on, again while ContinuousMeasuring is on and it was kept.
+    void ManualEntry();
+
     // Dating: the synchronisation window, its assistants and the mean-value check.
     void SynchronizeGroupCommand(bool selectedGroups);
     void ToggleCheckGMV();
@@ -178,6 +186,12 @@ private:
     void CreateWindowMenu();
     void CreateAssistantsMenu();
     void CreateHelpMenu();
+    void CreateAcquireMenu();
+    /// The measuring commands are open while the record editor is closed.
+    void UpdateAcquireMenu();
+    /// One round of AcquireFromTable or ManualEntry; true when the record was kept.
+    bool AcquireOneRecord(TProject& project);
+    bool EnterOneRecord(TProject& project);
     void CreateToolBars();
     QToolBar* AddToolBar(const QString& name, int title, const QStringList& commands);
     void CreateDocks();

@@ -71,11 +71,7 @@ void TF_ROVAMain::CreateMenus() {
     CreateFileMenu();
     CreateEditMenu();
     CreateWindowMenu();
-    M_Aquire = menuBar()->addMenu(QString());
-    M_Aquire->setObjectName(QStringLiteral("M_Aquire"));
-    // The measuring commands belong to the measuring window, which is not built yet.
-    M_Aquire->menuAction()->setEnabled(false);
-    Texts.insert(M_Aquire->menuAction(), {29, 20046, QString()});
+    CreateAcquireMenu();
     M_Projects = menuBar()->addMenu(QString());
     M_Projects->setObjectName(QStringLiteral("M_Projects"));
     Texts.insert(M_Projects->menuAction(), {31, 0, QString()});
