@@ -156,13 +156,14 @@ QModelIndex TRecordListModel::IndexOfRecord(const TRecord* record) const {
 // ---------------------------------------------------------------------------------------------
 // Labels
 
-QString TRecordListModel::RecordLabel(const TRecord& record, const TProject& project) {
+QString TRecordListModel::RecordLabel(const TRecord& record, const TProject& project,
+                                      bool withMemberCount) {
     const TSettings& options = Settings();
     QString label;
     if (options.RecListDisplayKeycode) {
         label += record.Keycode + QLatin1Char(' ');
     }
-    if (record.IsMeanValue && record.Owner && record.Owner->Locked) {
+    if (withMemberCount && record.IsMeanValue && record.Owner && record.Owner->Locked) {
         label += QStringLiteral(" [Rc:") + QString::number(project.CountMembers(record.Owner)) +
                  QStringLiteral("] ");
     }
@@ -329,11 +330,15 @@ QVariant TRecordListModel::Decoration(const TNode& node, int column) const {
     if (node.Kind == TKind::Group && !static_cast<const TGroup*>(node.Object)->HasMeanValue) {
         return {};
     }
+    return RoleDecoration(record, project);
+}
+
+QVariant TRecordListModel::RoleDecoration(const TRecord* record, const TProject& project) {
     // Drawn when asked (two rows at most), so that a change of the colour table shows.
-    if (record == project.Reference) {
+    if (record && record == project.Reference) {
         return RoleIcon(Settings().Colors[ReferenceColorIndex], QLatin1Char('R'));
     }
-    if (record == project.Sample) {
+    if (record && record == project.Sample) {
         return RoleIcon(Settings().Colors[SampleColorIndex], QLatin1Char('S'));
     }
     return {};

@@ -47,9 +47,13 @@ public:
     QModelIndex IndexOfGroup(const TGroup* group) const;
     QModelIndex IndexOfRecord(const TRecord* record) const;
 
-    /// The label of a record or mean value by the display options.
-    static QString RecordLabel(const TRecord& record, const TProject& project);
+    /// The label of a record or mean value by the display options; withMemberCount adds the
+    /// number of members of a locked group's mean value.
+    static QString RecordLabel(const TRecord& record, const TProject& project,
+                               bool withMemberCount = true);
     static QString GroupLabel(const TGroup& group, const TProject& project);
+    /// The mark of the reference or the sample for a record with that role; empty otherwise.
+    static QVariant RoleDecoration(const TRecord* record, const TProject& project);
 
     QModelIndex index(int row, int column, const QModelIndex& parent) const override;
     QModelIndex parent(const QModelIndex& child) const override;
