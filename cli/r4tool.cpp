@@ -15,6 +15,7 @@ int RunSync(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunChron(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunDemo(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunConvert(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunExportSheet(const QStringList& arguments, QTextStream& out, QTextStream& err);
 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = {
@@ -46,6 +47,11 @@ const std::vector<TToolCommand>& ToolCommands() {
          RunSync},
         {"chron", "chron FILE... [--out FILE]  mean value of every series of the files", RunChron},
         {"demo", "demo FILE  write the demo project to FILE", RunDemo},
+        {"export-sheet",
+         "export-sheet PROJECT OUT.xlsx|OUT.tsv [--header-only] [--use-dates] [--rows] "
+         "[--fill-zeros] [--year-numbers] [--no-round] [--zoom N] [--fields all|NAME,...]  the "
+         "records as a spreadsheet, one per column",
+         RunExportSheet},
     };
     return commands;
 }

@@ -29,6 +29,7 @@ class TF_CheckGMV;
 class TRecord;
 class TProject;
 class TProjectDialogs;
+class TF_ITRDB;
 class TStatxPanel;
 
 /// The frame of the workbench: the three graph windows in a multiple-document area, the
@@ -97,9 +98,14 @@ public:
     /// the project is marked modified and the windows refresh.
     void ImportFHCommand();
     void ImportTucsonCommand();
+    void MergeProjectCommand();
+    /// Shows the data bank window (created on first use), not modal.
+    void ITRDBCommand();
+    TF_ITRDB* ITRDB = nullptr;
     /// The export dialogs, modal.
     void ExportFHCommand();
     void ExportTucsonCommand();
+    void ExportExcelCommand();
 
     // Record, group and project commands (with the record list and the record editor).
     /// The record editor, not modal, on a copy of the sample that applies into the sample.

@@ -2,12 +2,17 @@
 #include "shell/TF_ROVAMain.h"
 
 #include "formats/R4_Import.h"
+#include "formats/TF_ExportExcel.h"
 #include "formats/TF_ExportFH.h"
 #include "formats/TF_ExportTucson.h"
+#include "formats/TF_ITRDB.h"
 #include "formats/TF_ImportFH.h"
+#include "formats/TF_ImportR4P.h"
 #include "formats/TF_ImportTucson.h"
 #include "model/R4_Objects.h"
 #include "platform/R4_Dialogs.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -42,6 +47,23 @@ void TF_ROVAMain::ImportTucsonCommand() {
     }
 }
 
+void TF_ROVAMain::MergeProjectCommand() {
+    if (RunImportDialog<TF_ImportR4P>(this)) {
+        Refresh();
+    }
+}
+
+void TF_ROVAMain::ITRDBCommand() {
+    if (!ITRDB) {
+        ITRDB = new TF_ITRDB(this);
+        connect(ITRDB, &TF_ITRDB::PanelText, StatusLeft, &QLabel::setText);
+        connect(ITRDB, &TF_ITRDB::RecordsImported, this, &TF_ROVAMain::Refresh);
+    }
+    ITRDB->show();
+    ITRDB->raise();
+    ITRDB->activateWindow();
+}
+
 void TF_ROVAMain::ExportFHCommand() {
     TF_ExportFH dialog(this);
     dialog.EditKeyFields = [this] { EditHeaderPropertiesCommand(); };
@@ -50,5 +72,10 @@ void TF_ROVAMain::ExportFHCommand() {
 
 void TF_ROVAMain::ExportTucsonCommand() {
     TF_ExportTucson dialog(this);
+    dialog.exec();
+}
+
+void TF_ROVAMain::ExportExcelCommand() {
+    TF_ExportExcel dialog(this);
     dialog.exec();
 }

@@ -96,9 +96,8 @@ void TF_ROVAMain::CreateFileMenu() {
     M_File->addAction(AddCommand(QStringLiteral("M_SaveProjectAs"), 19, 20004, SaveAsHandler()));
     M_File->addAction(
         AddCommand(QStringLiteral("M_CloseProject"), 33, 20005, [this] { CloseProjectCommand(); }));
-    QAction* merge = AddCommand(QStringLiteral("M_MergeProject"), 62, 0, nullptr);
-    merge->setVisible(false);
-    M_File->addAction(merge);
+    M_File->addAction(
+        AddCommand(QStringLiteral("M_MergeProject"), 62, 0, [this] { MergeProjectCommand(); }));
     M_File->addSeparator();
     M_Import = M_File->addMenu(QString());
     M_Import->setObjectName(QStringLiteral("M_Import"));
@@ -113,14 +112,16 @@ void TF_ROVAMain::CreateFileMenu() {
     M_Import->addAction(
         AddCommand(QStringLiteral("M_ImportTucson"), 65, 20011, [this] { ImportTucsonCommand(); }));
     M_Import->addAction(AddCommand(QStringLiteral("M_ImportWinDendro"), 91, 20012, nullptr));
-    M_Import->addAction(AddCommand(QStringLiteral("M_ITRDB"), 64, 20013, nullptr));
+    M_Import->addAction(
+        AddCommand(QStringLiteral("M_ITRDB"), 64, 20013, [this] { ITRDBCommand(); }));
     M_Import->addAction(
         AddFixedCommand(QStringLiteral("M_ImportSDAQ"), QStringLiteral("SKEODAQ files"), nullptr));
     M_Import->addAction(AddCommand(QStringLiteral("M_ImportRaw"), 90, 0, nullptr));
     M_Export = M_File->addMenu(QString());
     M_Export->setObjectName(QStringLiteral("M_Export"));
     Texts.insert(M_Export->menuAction(), {35, 20014, QString()});
-    M_Export->addAction(AddCommand(QStringLiteral("M_ExportExcel"), 36, 20015, nullptr));
+    M_Export->addAction(
+        AddCommand(QStringLiteral("M_ExportExcel"), 36, 20015, [this] { ExportExcelCommand(); }));
     M_Export->addAction(
         AddCommand(QStringLiteral("M_ExportTucson"), 37, 20016, [this] { ExportTucsonCommand(); }));
     M_Export->addAction(AddCommand(QStringLiteral("M_ExportHem"), 52, 20017, nullptr));
@@ -278,7 +279,7 @@ void TF_ROVAMain::CreateToolButtons() {
                                      {"SB_ImportWinDendro", 20012, nullptr},
                                      {"SB_ImportRaw", 0, nullptr},
                                      {"SB_ImportSDAQ", 0, nullptr},
-                                     {"SB_ITRDB", 20013, nullptr}};
+                                     {"SB_ITRDB", 20013, &TF_ROVAMain::ITRDBCommand}};
     for (const TImportButton& button : imports) {
         std::function<void()> handler;
         if (button.Run) {
@@ -291,7 +292,7 @@ void TF_ROVAMain::CreateToolButtons() {
     AddCommand(QStringLiteral("SB_ExportFH"), 0, 20018, [this] { ExportFHCommand(); });
     AddCommand(QStringLiteral("SB_ExportTucson"), 0, 20016, [this] { ExportTucsonCommand(); });
     AddCommand(QStringLiteral("SB_ExportHem"), 0, 20017, nullptr);
-    AddCommand(QStringLiteral("SB_ExportExcel"), 0, 20015, nullptr);
+    AddCommand(QStringLiteral("SB_ExportExcel"), 0, 20015, [this] { ExportExcelCommand(); });
     AddCommand(QStringLiteral("SB_Copy"), 0, 20025, [this] { CopyCommand(); });
     AddCommand(QStringLiteral("SB_Paste"), 0, 20026, [this] { PasteCommand(); });
     AddCommand(QStringLiteral("SB_Explorer"), 0, 20056, [this] { OpenFolderTool(); });

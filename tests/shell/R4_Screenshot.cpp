@@ -11,10 +11,13 @@
 #include "analysis/TF_CheckGMV.h"
 #include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
+#include "formats/TF_ExportExcel.h"
 #include "formats/TF_ExportFH.h"
 #include "formats/TF_ExportTucson.h"
 #include "formats/TF_FileBrowser.h"
+#include "formats/TF_ITRDB.h"
 #include "formats/TF_ImportFH.h"
+#include "formats/TF_ImportR4P.h"
 #include "formats/TF_ImportTucson.h"
 #include "formats/TF_Info.h"
 #include "graphs/TF_GraphWindow.h"
@@ -34,12 +37,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
@@ -104,6 +109,32 @@ QDialog* ShowFormatDialog(TF_ROVAMain& window, const QString& name, const QStrin
                               : new TF_ExportTucson(&window);
         dialog->show();
         return dialog;
+    }
+    if (name == QLatin1String("exportexcel")) {
+        auto* dialog = new TF_ExportExcel(&window);
+        dialog->show();
+        for (TExcelField field : {TExcelField::Keycode, TExcelField::StartYear}) {
+            dialog->LB_Fields->item(static_cast<int>(field))->setCheckState(Qt::Checked);
+        }
+        dialog->CB_UseDates->setChecked(true);
+        dialog->CB_YearNumbers->setChecked(true);
+        return dialog;
+    }
+    if (name == QLatin1String("merge")) {
+        auto* dialog = new TF_ImportR4P(&window);
+        dialog->P_Files->SetFolder(QFileInfo(file).absolutePath());
+        dialog->show();
+        dialog->ListFile(file);
+        const QModelIndex first = dialog->VST->model()->index(0, 0);
+        dialog->SetNodeTicked(first, true);
+        dialog->PC_Pages->setCurrentIndex(1);
+        return dialog;
+    }
+    if (name == QLatin1String("itrdb")) {
+        // The start page is the address given, a web server of the caller's own.
+        Settings().ITRDBURL = file;
+        window.Command(QStringLiteral("M_ITRDB"))->trigger();
+        return window.ITRDB;
     }
     if (name == QLatin1String("info") && project && !project->Records.empty()) {
         auto* dialog = new TF_Info(&window);

@@ -1,0 +1,328 @@
+#include "formats/TF_ExportExcel.h"
+#include "formats/R4_ImportDialogs.h"
+#include "language/R4_Text.h"
+#include "model/R4_Objects.h"
+#include "platform/R4_Dialogs.h"
+#include "platform/R4_Folders.h"
+#include "shell/R4_CompanionLink.h"
+#include "shell/R4_WindowDialogs.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TextCaption = 6600;
+constexpr int TextSettings = 6601;
+constexpr int TextHeaderOnly = 6602;
+constexpr int TextUseDates = 6603;
+constexpr int TextRows = 6604;
+constexpr int TextFillZeros = 6605;
+constexpr int TextYearNumbers = 6606;
+constexpr int TextIncludeFields = 6607;
+constexpr int TextAllFields = 6608;
+constexpr int TextNoFields = 6609;
+constexpr int TextSelectRecords = 6610;
+constexpr int TextSave = 6611;
+constexpr int TextZoom = 6612;
+constexpr int TextRecords = 6614;
+constexpr int TextAll = 6615;
+constexpr int TextSelected = 6616;
+constexpr int TextRoundValues = 6617;
+constexpr int TextExcel = 6618;
+constexpr int TextClose = 2002;
+constexpr int TextSaveFilter = 33517;
+constexpr int TextCannotWrite = 33519;
+constexpr int HelpContext = 33;
+
+/// Column letters as spreadsheets name them: A..Z, AA..
+QString ColumnName(int column) {
+    QString name;
+    for (int n = column; n > 0; n = (n - 1) / 26) {
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    }
+    return name;
+}
+
+} // namespace
+
+/// The grid's view of the sheet, read directly from it.
+class TSheetModel : public QAbstractTableModel {
+public:
+    explicit TSheetModel(const TSheet& sheet, QObject* parent)
+        : QAbstractTableModel(parent), Sheet(sheet) {}
+
+    void Reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : Sheet.RowCount();
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : Sheet.ColumnCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const int row = index.row() + 1;
+        const int column = index.column() + 1;
+        if (role == Qt::TextAlignmentRole && Sheet.IsNumber(row, column)) {
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        if (role != Qt::DisplayRole) {
+            return QVariant();
+        }
+        return Sheet.IsNumber(row, column) ? SheetNumberText(Sheet.Number(row, column))
+                                           : Sheet.Text(row, column);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole) {
+            return QVariant();
+        }
+        return orientation == Qt::Horizontal ? ColumnName(section + 1)
+                                             : QString::number(section + 1);
+    }
+
+private:
+    const TSheet& Sheet;
+};
+
+TF_ExportExcel::TF_ExportExcel(QWidget* parent)
+    : QDialog(parent), GB_Settings(new QGroupBox), CB_HeaderOnly(new QCheckBox),
+      CB_UseDates(new QCheckBox), CB_Rows(new QCheckBox), CB_FillZeros(new QCheckBox),
+      CB_YearNumbers(new QCheckBox), CB_RoundValues(new QCheckBox), L_Zoom(new QLabel),
+      SE_Zoom(new QSpinBox), GB_Fields(new QGroupBox), LB_Fields(new QListWidget),
+      B_All(new QPushButton), B_None(new QPushButton), GB_Records(new QGroupBox),
+      RB_All(new QRadioButton), RB_Selected(new QRadioButton), B_SelectRecords(new QPushButton),
+      F1Book(new QTableView), B_Save(new QPushButton), B_Excel(new QPushButton),
+      B_Close(new QPushButton), SheetModel(new TSheetModel(SheetData, this)) {
+    setObjectName(QStringLiteral("TF_ExportExcel"));
+    SetHelpContext(*this, HelpContext);
+    CB_RoundValues->setChecked(true);
+    SE_Zoom->setRange(40, 400);
+    SE_Zoom->setValue(100);
+    SE_Zoom->setSuffix(QStringLiteral(" %"));
+    RB_All->setChecked(true);
+    // The selection assistant opens from here once it exists.
+    B_SelectRecords->setEnabled(false);
+    for (int i = 0; i < ExcelFieldCount; ++i) {
+        auto* item = new QListWidgetItem(LB_Fields);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    F1Book->setModel(SheetModel);
+    F1Book->verticalHeader()->setDefaultSectionSize(F1Book->fontMetrics().height() + 4);
+
+    auto* settings = new QGridLayout(GB_Settings);
+    settings->addWidget(CB_HeaderOnly, 0, 0, 1, 2);
+    settings->addWidget(CB_UseDates, 1, 0, 1, 2);
+    settings->addWidget(CB_Rows, 2, 0, 1, 2);
+    settings->addWidget(CB_FillZeros, 3, 0, 1, 2);
+    settings->addWidget(CB_YearNumbers, 4, 0, 1, 2);
+    settings->addWidget(CB_RoundValues, 5, 0, 1, 2);
+    settings->addWidget(L_Zoom, 6, 0);
+    settings->addWidget(SE_Zoom, 6, 1);
+    auto* fields = new QGridLayout(GB_Fields);
+    fields->addWidget(LB_Fields, 0, 0, 1, 2);
+    fields->addWidget(B_All, 1, 0);
+    fields->addWidget(B_None, 1, 1);
+    auto* records = new QVBoxLayout(GB_Records);
+    records->addWidget(RB_All);
+    records->addWidget(RB_Selected);
+    records->addWidget(B_SelectRecords);
+    auto* left = new QVBoxLayout;
+    left->addWidget(GB_Settings);
+    left->addWidget(GB_Fields, 1);
+    left->addWidget(GB_Records);
+    auto* top = new QHBoxLayout;
+    top->addLayout(left);
+    top->addWidget(F1Book, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(B_Save);
+    buttons->addWidget(B_Excel);
+    buttons->addWidget(B_Close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+    resize(900, 560);
+
+    for (QCheckBox* box :
+         {CB_HeaderOnly, CB_UseDates, CB_Rows, CB_FillZeros, CB_YearNumbers, CB_RoundValues}) {
+        connect(box, &QCheckBox::toggled, this, &TF_ExportExcel::BuildSheet);
+    }
+    connect(LB_Fields, &QListWidget::itemChanged, this, &TF_ExportExcel::BuildSheet);
+    connect(RB_All, &QRadioButton::toggled, this, &TF_ExportExcel::BuildSheet);
+    connect(B_All, &QPushButton::clicked, this, [this] { SetAllFields(true); });
+    connect(B_None, &QPushButton::clicked, this, [this] { SetAllFields(false); });
+    connect(SE_Zoom, &QSpinBox::valueChanged, this, &TF_ExportExcel::ApplyZoom);
+    connect(B_Save, &QPushButton::clicked, this, &TF_ExportExcel::B_SaveClick);
+    connect(B_Excel, &QPushButton::clicked, this, &TF_ExportExcel::OpenInSpreadsheet);
+    connect(B_Close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TF_ExportExcel::~TF_ExportExcel() = default;
+
+void TF_ExportExcel::ApplyTexts() {
+    setWindowTitle(LoadText(TextCaption));
+    GB_Settings->setTitle(LoadText(TextSettings));
+    CB_HeaderOnly->setText(LoadText(TextHeaderOnly));
+    CB_UseDates->setText(LoadText(TextUseDates));
+    CB_Rows->setText(LoadText(TextRows));
+    CB_FillZeros->setText(LoadText(TextFillZeros));
+    CB_YearNumbers->setText(LoadText(TextYearNumbers));
+    CB_RoundValues->setText(LoadText(TextRoundValues));
+    L_Zoom->setText(LoadText(TextZoom));
+    GB_Fields->setTitle(LoadText(TextIncludeFields));
+    const QSignalBlocker blocker(LB_Fields);
+    for (int i = 0; i < ExcelFieldCount; ++i) {
+        LB_Fields->item(i)->setText(LoadText(ExcelFieldCaption(static_cast<TExcelField>(i))));
+    }
+    B_All->setText(LoadText(TextAllFields));
+    B_None->setText(LoadText(TextNoFields));
+    GB_Records->setTitle(LoadText(TextRecords));
+    RB_All->setText(LoadText(TextAll));
+    RB_Selected->setText(LoadText(TextSelected));
+    B_SelectRecords->setText(LoadText(TextSelectRecords));
+    B_Save->setText(LoadText(TextSave));
+    B_Excel->setText(LoadText(TextExcel));
+    B_Close->setText(LoadText(TextClose));
+}
+
+void TF_ExportExcel::showEvent(QShowEvent* event) {
+    ApplyTexts();
+    BuildSheet();
+    QDialog::showEvent(event);
+}
+
+TExcelOptions TF_ExportExcel::Options() const {
+    TExcelOptions options;
+    options.HeaderOnly = CB_HeaderOnly->isChecked();
+    options.UseDates = CB_UseDates->isChecked();
+    options.Rows = CB_Rows->isChecked();
+    options.FillZeros = CB_FillZeros->isChecked();
+    options.YearNumbers = CB_YearNumbers->isChecked();
+    options.RoundValues = CB_RoundValues->isChecked();
+    for (int i = 0; i < ExcelFieldCount; ++i) {
+        options.Fields[static_cast<size_t>(i)] = LB_Fields->item(i)->checkState() == Qt::Checked;
+    }
+    return options;
+}
+
+void TF_ExportExcel::UpdateDependentOptions() {
+    const bool headerOnly = CB_HeaderOnly->isChecked();
+    CB_UseDates->setEnabled(!headerOnly);
+    CB_Rows->setEnabled(headerOnly);
+    if (!headerOnly) {
+        CB_Rows->setChecked(false);
+    }
+    const bool useDates = CB_UseDates->isChecked() && !headerOnly;
+    CB_FillZeros->setEnabled(useDates);
+    CB_YearNumbers->setEnabled(useDates);
+    if (!useDates) {
+        CB_YearNumbers->setChecked(false);
+    }
+}
+
+void TF_ExportExcel::BuildSheet() {
+    // Clearing a dependent box re-enters through its signal; one build covers both.
+    if (Building) {
+        return;
+    }
+    Building = true;
+    UpdateDependentOptions();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<TRecord*> records;
+    if (const TProject* project = CurrentProject()) {
+        project->CollectSelected(&records, RB_All->isChecked());
+    }
+    const TExcelSheetResult result = BuildExcelSheet(records, Options(), SheetData);
+    SheetModel->Reset();
+    QApplication::restoreOverrideCursor();
+    Building = false;
+    if (result != TExcelSheetResult::Complete) {
+        ShowMessage(ExcelSheetMessage(result));
+    }
+}
+
+void TF_ExportExcel::SetAllFields(bool ticked) {
+    {
+        const QSignalBlocker blocker(LB_Fields);
+        for (int i = 0; i < ExcelFieldCount; ++i) {
+            LB_Fields->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    BuildSheet();
+}
+
+void TF_ExportExcel::ApplyZoom() {
+    QFont font = F1Book->font();
+    font.setPointSizeF(QApplication::font().pointSizeF() * SE_Zoom->value() / 100.0);
+    F1Book->setFont(font);
+    F1Book->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+}
+
+bool TF_ExportExcel::SaveTo(const QString& fileName, TFormat format) {
+    QString error;
+    const bool written = format == TFormat::Workbook
+                             ? WriteWorkbook(fileName, SheetData, SE_Zoom->value(), &error)
+                             : WriteSheetText(fileName, SheetData, &error);
+    if (!written) {
+        ShowMessage(fileName + LoadText(TextCannotWrite) + error);
+    }
+    return written;
+}
+
+void TF_ExportExcel::B_SaveClick() {
+    QString chosenFilter;
+    const QString filter = DialogFilter(TextSaveFilter);
+    QString fileName =
+        QFileDialog::getSaveFileName(this, QString(), PersonalFolder(), filter, &chosenFilter);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const bool text = filter.split(QStringLiteral(";;")).indexOf(chosenFilter) == 1;
+    if (QFileInfo(fileName).suffix().isEmpty()) {
+        fileName += text ? QStringLiteral(".txt") : QStringLiteral(".xlsx");
+    }
+    if (SaveTo(fileName, text ? TFormat::TabText : TFormat::Workbook)) {
+        accept();
+    }
+}
+
+QString TF_ExportExcel::OpenInSpreadsheet() {
+    QDir().mkpath(WorkTmpFolder());
+    // The reserved name is one no other copy of the program can take; the workbook then
+    // replaces the empty placeholder.
+    QTemporaryFile reserved(WorkTmpFolder() + QStringLiteral("/R4X_XXXXXX.xlsx"));
+    if (!reserved.open()) {
+        ShowMessage(reserved.fileName() + LoadText(TextCannotWrite) + reserved.errorString());
+        return QString();
+    }
+    reserved.close();
+    reserved.setAutoRemove(false);
+    const QString fileName = reserved.fileName();
+    if (!SaveTo(fileName, TFormat::Workbook)) {
+        QFile::remove(fileName);
+        return QString();
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+    return fileName;
+}
