@@ -127,6 +127,9 @@ TF_ExportExcel::TF_ExportExcel(QWidget* parent)
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
+    // Every field in view without scrolling.
+    LB_Fields->setMinimumHeight(LB_Fields->sizeHintForRow(0) * ExcelFieldCount +
+                                2 * LB_Fields->frameWidth());
     F1Book->setModel(SheetModel);
     F1Book->verticalHeader()->setDefaultSectionSize(F1Book->fontMetrics().height() + 4);
 

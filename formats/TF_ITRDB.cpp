@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -44,6 +45,8 @@ constexpr int TextTitle = 33524;
 constexpr int TextAnyFiles = 33525;
 constexpr int TextCannotWrite = 33519;
 constexpr int HelpContext = 25;
+constexpr int MinimumWidth = 760;
+constexpr int MinimumHeight = 520;
 
 bool ServedAsText(const QNetworkReply& reply) {
     const QString type = reply.header(QNetworkRequest::ContentTypeHeader).toString().toLower();
@@ -126,9 +129,10 @@ void TF_ITRDB::ApplyTexts() {
 void TF_ITRDB::showEvent(QShowEvent* event) {
     ApplyTexts();
     const TSettings& settings = Settings();
+    // A data file's lines are about 80 characters wide: the browser shows them whole.
     setGeometry(settings.ITRDBX1, settings.ITRDBY1,
-                std::max(400, settings.ITRDBX2 - settings.ITRDBX1),
-                std::max(300, settings.ITRDBY2 - settings.ITRDBY1));
+                std::max(MinimumWidth, settings.ITRDBX2 - settings.ITRDBX1),
+                std::max(MinimumHeight, settings.ITRDBY2 - settings.ITRDBY1));
     PB_Progress->setVisible(false);
     QDialog::showEvent(event);
     GoHome();
@@ -224,6 +228,10 @@ void TF_ITRDB::ReplyFinished(QNetworkReply* reply) {
 
 void TF_ITRDB::TakePage(const QByteArray& body, bool servedAsText) {
     const QString text = DecodeText(body).Text;
+    // Data files are columns of figures: unwrapped, in a fixed font.
+    WB_Browser->setLineWrapMode(servedAsText ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    WB_Browser->document()->setDefaultFont(
+        servedAsText ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : font());
     if (servedAsText) {
         WB_Browser->setPlainText(text);
     } else {
