@@ -2,6 +2,7 @@
 
 #include "formats/R4_TextFile.h"
 #include "language/R4_Text.h"
+#include "model/R4_Objects.h"
 #include "model/R4_Vocabulary.h"
 
 #include <QFileInfo>
@@ -9,6 +10,20 @@
 namespace {
 
 constexpr int TextRingInserted = 7035;
+
+bool IsCatrasFileName(const QString& fileName) {
+    return QFileInfo(fileName).suffix().compare(QLatin1String("cat"), Qt::CaseInsensitive) == 0;
+}
+
+/// The one series of a CATRAS file, as a list.
+TReadResult ReadCatrasFile(const QString& fileName, TRecordList& records) {
+    auto record = std::make_unique<TRecord>();
+    TReadResult result = ReadCatras(record.get(), fileName);
+    if (result.Ok()) {
+        records.push_back(std::move(record));
+    }
+    return result;
+}
 
 } // namespace
 
@@ -42,6 +57,13 @@ const QString& TRingInsertedText::Get() {
 }
 
 TRecordFileKind DetectRecordFile(const QStringList& lines) {
+    if (!lines.isEmpty() && lines.front().startsWith(QLatin1Char('.'))) {
+        return TRecordFileKind::Hemmenhofen;
+    }
+    if (!lines.isEmpty() &&
+        lines.front().contains(QLatin1String("WINDENDRO"), Qt::CaseInsensitive)) {
+        return TRecordFileKind::WinDendro;
+    }
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty()) {
             continue;
@@ -68,6 +90,12 @@ TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecor
     if (!QFileInfo(fileName).isFile()) {
         return TReadResult::Failure(1, fileName, 0, QStringLiteral("the file does not exist"));
     }
+    if (IsCatrasFileName(fileName)) {
+        if (kind) {
+            *kind = TRecordFileKind::Catras;
+        }
+        return ReadCatrasFile(fileName, records);
+    }
     if (!ReadTextLines(fileName, lines, &error)) {
         return TReadResult::Failure(1, fileName, 0, error);
     }
@@ -82,11 +110,16 @@ TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecor
         return ReadTucsonChronologyLines(lines, fileName, true, records);
     case TRecordFileKind::TucsonRings:
         return ReadTucsonRingLines(lines, fileName, TTucsonOptions(), records);
+    case TRecordFileKind::Hemmenhofen:
+        return ReadHemmenhofenLines(lines, fileName, records);
+    case TRecordFileKind::WinDendro:
+        return ReadWinDendroLines(lines, fileName, records);
+    case TRecordFileKind::Catras:
     case TRecordFileKind::Unknown:
         break;
     }
     return TReadResult::Failure(2, fileName, 0,
-                                QStringLiteral("neither a Heidelberg nor a Tucson file"));
+                                QStringLiteral("not a file of a format this program reads"));
 }
 
 namespace {

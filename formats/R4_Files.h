@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -180,9 +181,18 @@ QStringList UniqueTucsonIds(const QStringList& wanted, QStringList* notes);
 // ---------------------------------------------------------------------------------------------
 // Any exchange file
 
-enum class TRecordFileKind { Unknown, Heidelberg, TucsonRings, TucsonChronology };
+enum class TRecordFileKind {
+    Unknown,
+    Heidelberg,
+    TucsonRings,
+    TucsonChronology,
+    Catras,
+    Hemmenhofen,
+    WinDendro
+};
 
-/// The format of a file's lines: Heidelberg when the first line that is not blank starts with
+/// The format of a file's lines: Hemmenhofen when the first line starts with ".", WinDendro
+/// when it holds "WINDENDRO", Heidelberg when the first line that is not blank starts with
 /// "HEADER:", a Tucson chronology by its decade lines, else Tucson ring widths when a line reads
 /// as a ring-width line.
 TRecordFileKind DetectRecordFile(const QStringList& lines);
@@ -195,8 +205,129 @@ QStringList ClipboardExportLines(const TProject& project, int clipboardFormat);
 /// True for the clipboard formats that ClipboardExportLines writes (1 and 3).
 bool ClipboardFormatWritable(int clipboardFormat);
 
-/// Reads every record of a Heidelberg or Tucson file, whichever it is (header lines of
-/// ring-width files found by their content). Code 1 when the file cannot be read, 2 when it is
-/// none of these formats; otherwise the result of the format's reader.
+/// Reads every record of an exchange file, whichever format it is: CATRAS by the extension
+/// ".cat", the text formats by DetectRecordFile (header lines of ring-width files found by their
+/// content). Code 1 when the file cannot be read, 2 when it is none of these formats; otherwise
+/// the result of the format's reader.
 TReadResult ReadRecordFile(const QString& fileName, TRecordList& records,
                            TRecordFileKind* kind = nullptr);
+
+// ---------------------------------------------------------------------------------------------
+// CATRAS files (*.cat): binary, one series a file
+
+/// Codes of the CATRAS reader beyond 0 (read).
+enum TCatrasCode {
+    CatrasFileMissing = 1, ///< the file does not exist, is not a regular file or cannot be read
+    CatrasTooShort = 2,    ///< shorter than its header, or than the values the header counts
+};
+
+/// Reads a CATRAS file into the record (its rings cleared first): the 128-byte header (texts
+/// in code page 437, 16-bit little-endian integers), then the values in 1/100 mm and, for a
+/// chronology, its sample depths. A run of -1 at the end is padding and ends the series; other
+/// negative values are missing rings. On any code but 0 the caller discards the record.
+TReadResult ReadCatras(TRecord* record, const QString& fileName);
+/// The same for the file's bytes (the fuzz target and tests feed bytes directly).
+TReadResult ReadCatrasBytes(TRecord* record, const QByteArray& bytes, const QString& fileName);
+
+// ---------------------------------------------------------------------------------------------
+// Hemmenhofen files (*.k, *.m, *.ref, *.dg): fixed columns, a "." header line per record
+
+/// Codes of the Hemmenhofen reader beyond 0 (read).
+enum THemmenhofenCode {
+    HemFileMissing = 1,  ///< no such file, or it does not start with "."
+    HemNoSuchRecord = 2, ///< fewer records than asked for (an empty line ends the records)
+    HemBadYear = 3,      ///< a first year that is not an integer
+    HemBadValue = 4,     ///< a value or depth outside the range a record can hold
+};
+
+/// Reads every record of a Hemmenhofen file's lines, in order, into records. The keycode is
+/// made with the extension of fileName. Records that cannot be read are left out; the result
+/// names the first and Warnings lists all. Code 1 when the lines are not a Hemmenhofen file.
+TReadResult ReadHemmenhofenLines(const QStringList& lines, const QString& fileName,
+                                 TRecordList& records);
+TReadResult ReadHemmenhofenFile(const QString& fileName, TRecordList& records);
+/// Reads record n (0-based) of the file into a new, empty record.
+TReadResult ReadHemmenhofen(TRecord* record, const QString& fileName, int n);
+
+/// Appends the header line and the data lines of one record.
+void WriteHemmenhofenRecord(const TRecord& record, QStringList& lines, bool chronosAsChronos);
+/// The Hemmenhofen lines of the records the export takes (as HeidelbergExportLines).
+QStringList HemmenhofenExportLines(const TProject& project, bool all, bool chronosAsChronos);
+
+// ---------------------------------------------------------------------------------------------
+// WinDendro text exports: tab-separated, one tree a line
+
+/// Codes of the WinDendro reader beyond 0 (read).
+enum TWinDendroCode {
+    WDFileMissing = 1, ///< no such file, or its first line lacks "WINDENDRO"
+    WDBadRecord = 2,   ///< a tree line without its columns, ring count or widths
+};
+
+/// Reads every tree of a WinDendro file's lines into records. Lines without a tree name and a
+/// ring count (a file's closing lines) are no trees. Trees that cannot be read are left out;
+/// the result names the first and Warnings lists all.
+TReadResult ReadWinDendroLines(const QStringList& lines, const QString& fileName,
+                               TRecordList& records);
+TReadResult ReadWinDendroFile(const QString& fileName, TRecordList& records);
+
+// ---------------------------------------------------------------------------------------------
+// Group files (*.grp) of the earlier program versions
+
+/// One member of a group file.
+struct TGroupEntry {
+    QString FileName; ///< the member's Heidelberg file, as written ("\" or "/" between folders)
+    QString Keycode;
+    int RecordNumber = 0; ///< 1-based record number in that file
+    int Mark = 0;         ///< 1 when the member counts for the group's mean value
+    int EndYear = 0;
+};
+
+/// A group file as read.
+struct TGroupInfo {
+    int Status = 0; ///< 0 read (or not a group file), 1 the file does not exist
+    QString Kind;   ///< "ROVA v2.0 Group file" or "ROVA32 group file"; empty when neither
+    QString Name;
+    QString Description;
+    QString Extra;
+    std::vector<TGroupEntry> Entries;
+};
+
+/// Reads a group file of either version.
+TGroupInfo ReadGroupFile(const QString& fileName);
+/// The same for lines already in memory; groupFileName names the group of a version 2.0 file.
+TGroupInfo ReadGroupLines(const QStringList& lines, const QString& groupFileName);
+
+/// Where a member's file is on this machine: its name as written, with "\" read as a folder
+/// separator when no file of that exact name exists.
+QString MemberFilePath(const QString& fileName);
+/// True when the member's file exists as a regular file (a pipe or a device is not opened).
+bool MemberFileExists(const QString& fileName);
+/// The member's file name moved to folder: its folder part replaced, its own name kept.
+QString MovedMemberFile(const QString& fileName, const QString& folder);
+
+/// Walks folder and all its sub-folders (symbolic links to folders are not followed, so a link
+/// loop cannot trap the walk), calling visit for each folder reached; visit returns false to
+/// stop the walk.
+void WalkFolders(const QString& folder, const std::function<bool(const QString&)>& visit);
+
+/// Reads the members whose files exist into records, as the group import does: each member's
+/// record from its Heidelberg file, checked by its mark, dated by the member's end year.
+/// Members whose files are missing are left out silently; reads that fail are listed in
+/// problems.
+void ReadGroupMembers(const std::vector<TGroupEntry>& entries, TRecordList& records,
+                      std::vector<TReadResult>* problems);
+
+// ---------------------------------------------------------------------------------------------
+// Numbers of free text (the raw data import)
+
+/// Codes of the raw text reader beyond 0 (read).
+enum TRawTextCode {
+    RawNegative = 1,   ///< a negative number, which a ring list cannot hold
+    RawOutOfRange = 2, ///< a number above the largest ring value
+};
+
+/// Every number of the text becomes a ring value, in reading order: the lines are split at
+/// blanks and tabs, "." and "," both count as the decimal separator, words are skipped.
+/// A number that a ring list cannot hold stops the reading: the result names it and its line,
+/// and the record is left without rings.
+TReadResult ReadRawText(TRecord& record, const QString& text, const QString& sourceName);

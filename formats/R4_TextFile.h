@@ -34,6 +34,10 @@ QStringList DecodeTextLines(const QByteArray& bytes);
 /// Views of the lines of a list, for the readers that parse views.
 std::vector<QStringView> LineViews(const QStringList& lines);
 
+/// Decodes text of code page 437 (the character set of DOS programs, used by binary formats
+/// for their header texts); bytes below 0x80 are ASCII.
+QString DecodeCodePage437(const char* data, qsizetype size);
+
 /// Encodes lines for a file: Windows-1252, each line followed by CR LF.
 QByteArray EncodeTextLines(const QStringList& lines);
 
