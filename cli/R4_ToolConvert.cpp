@@ -1,5 +1,5 @@
-// r4tool convert: reads a project, Heidelberg or Tucson file and writes its records as
-// another of these.
+// r4tool convert: reads a project or exchange file and writes its records as a project,
+// Heidelberg, Tucson or Hemmenhofen file.
 #include "cli/R4_ToolCommands.h"
 #include "cli/R4_ToolLoad.h"
 #include "formats/R4_Files.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class TTarget { Unknown, Heidelberg, Tucson, Project };
+enum class TTarget { Unknown, Heidelberg, Tucson, Hemmenhofen, Project };
 
 TTarget TargetByName(const QString& name) {
     const QString lower = name.toLower();
@@ -20,6 +20,10 @@ TTarget TargetByName(const QString& name) {
     }
     if (lower == QLatin1String("tucson") || lower == QLatin1String("rwl")) {
         return TTarget::Tucson;
+    }
+    if (lower == QLatin1String("hemmenhofen") || lower == QLatin1String("m") ||
+        lower == QLatin1String("k")) {
+        return TTarget::Hemmenhofen;
     }
     if (lower == QLatin1String("project") || lower == QLatin1String("r4p")) {
         return TTarget::Project;
@@ -36,9 +40,18 @@ bool WriteTarget(TProject& project, TTarget target, const QString& fileName, QTe
         return true;
     }
     QStringList notes;
-    const QStringList lines = target == TTarget::Heidelberg
-                                  ? HeidelbergExportLines(project, true, true, true)
-                                  : TucsonExportLines(project, true, false, QString(), 1, &notes);
+    QStringList lines;
+    switch (target) {
+    case TTarget::Heidelberg:
+        lines = HeidelbergExportLines(project, true, true, true);
+        break;
+    case TTarget::Hemmenhofen:
+        lines = HemmenhofenExportLines(project, true, true);
+        break;
+    default:
+        lines = TucsonExportLines(project, true, false, QString(), 1, &notes);
+        break;
+    }
     for (const QString& note : notes) {
         err << "r4tool convert: " << note << '\n';
     }
@@ -67,14 +80,15 @@ int RunConvert(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
     }
     if (files.size() != 2) {
-        err << "usage: r4tool convert IN OUT [--to heidelberg|tucson|project]\n";
+        err << "usage: r4tool convert IN OUT [--to heidelberg|tucson|hemmenhofen|project]\n";
         return 2;
     }
     if (target == TTarget::Unknown) {
         target = TargetByName(QFileInfo(files[1]).suffix());
     }
     if (target == TTarget::Unknown) {
-        err << "r4tool convert: give --to heidelberg|tucson|project for " << files[1] << '\n';
+        err << "r4tool convert: give --to heidelberg|tucson|hemmenhofen|project for " << files[1]
+            << '\n';
         return 2;
     }
     TProject* project = NewProject();

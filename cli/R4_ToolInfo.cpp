@@ -1,4 +1,4 @@
-// r4tool info FILE...: one line per record of each project, Heidelberg or Tucson file.
+// r4tool info FILE...: one line per record of each project or exchange file.
 #include "cli/R4_ToolInfo.h"
 
 #include "cli/R4_ToolCommands.h"
@@ -31,7 +31,7 @@ QString GroupPath(const TGroup* group) {
 
 namespace {
 
-/// Prints the records of one project, Heidelberg or Tucson file; false (with a message for
+/// Prints the records of one project or exchange file; false (with a message for
 /// each problem) when it cannot be read whole.
 bool PrintFile(const QString& fileName, QTextStream& out, QTextStream& err) {
     TProject project;

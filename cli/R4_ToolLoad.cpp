@@ -15,7 +15,7 @@ bool LooksLikeXml(QFile& file) {
     return start.startsWith('<') || start.startsWith("\xEF\xBB\xBF<");
 }
 
-/// The records of a Heidelberg or Tucson file into the project's active group.
+/// The records of an exchange file into the project's active group.
 bool LoadExchangeFile(const QString& fileName, TProject& project, QString& error) {
     TRecordList records;
     const TReadResult result = ReadRecordFile(fileName, records);

@@ -8,7 +8,7 @@ class TProject;
 class TRecord;
 
 /// Reads the records of a file into project: a project file (its groups, records and mean
-/// values), or the records of a Heidelberg or Tucson file, which join the project's active
+/// values), or the records of an exchange file (ReadRecordFile), which join the project's active
 /// group. Returns false and sets error when nothing can be read. When parts of an exchange
 /// file cannot be read, returns true with error naming each of them ("file, line n: ...", one
 /// a line); error is empty when everything was read.

@@ -20,11 +20,13 @@ int RunExportSheet(const QStringList& arguments, QTextStream& out, QTextStream& 
 const std::vector<TToolCommand>& ToolCommands() {
     static const std::vector<TToolCommand> commands = {
         {"text", "text N [--language 1|2|3]  print text number N of a language", RunText},
-        {"info", "info FILE...  one line per record of each project, Heidelberg or Tucson file",
+        {"info",
+         "info FILE...  one line per record of each project or exchange file (Heidelberg, "
+         "Tucson, CATRAS, Hemmenhofen, WinDendro)",
          RunInfo},
         {"convert",
-         "convert IN OUT [--to heidelberg|tucson|project]  a project, Heidelberg or Tucson file "
-         "as another of these",
+         "convert IN OUT [--to heidelberg|tucson|hemmenhofen|project]  a project or exchange "
+         "file as a project, Heidelberg, Tucson or Hemmenhofen file",
          RunConvert},
         {"render",
          "render FILE --graph yt|stacked|bar [--sample SEL --reference SEL] [--years A:B] "

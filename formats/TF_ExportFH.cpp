@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int TextCaption = 3800;
+constexpr int TextHemmenhofenCaption = 3850;
 constexpr int TextRecords = 3801;
 constexpr int TextAll = 3802;
 constexpr int TextSelected = 3803;
@@ -87,7 +88,7 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
 }
 
 void TF_ExportFH::ApplyTexts() {
-    setWindowTitle(LoadText(TextCaption));
+    setWindowTitle(LoadText(Mode == Hemmenhofen ? TextHemmenhofenCaption : TextCaption));
     GB_Records->setTitle(LoadText(TextRecords));
     RB_All->setText(LoadText(TextAll));
     RB_Selected->setText(LoadText(TextSelected));
@@ -104,6 +105,9 @@ void TF_ExportFH::ApplyTexts() {
 
 void TF_ExportFH::showEvent(QShowEvent* event) {
     ApplyTexts();
+    // Hemmenhofen files hold neither ring information nor free header fields.
+    CB_RingInfo->setVisible(Mode == Heidelberg);
+    B_HeaderFields->setVisible(Mode == Heidelberg);
     B_HeaderFields->setEnabled(static_cast<bool>(EditKeyFields));
     RebuildPreview();
     QDialog::showEvent(event);
@@ -123,8 +127,10 @@ void TF_ExportFH::RebuildPreview() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList keyFields = HeaderPropertyNames();
     const QStringList lines =
-        HeidelbergExportLines(*project, RB_All->isChecked(), CB_Chronos->isChecked(),
-                              CB_RingInfo->isChecked(), &keyFields);
+        Mode == Hemmenhofen
+            ? HemmenhofenExportLines(*project, RB_All->isChecked(), CB_Chronos->isChecked())
+            : HeidelbergExportLines(*project, RB_All->isChecked(), CB_Chronos->isChecked(),
+                                    CB_RingInfo->isChecked(), &keyFields);
     M_Preview->setPlainText(lines.join(QLatin1Char('\n')));
     QApplication::restoreOverrideCursor();
 }
@@ -134,7 +140,11 @@ bool TF_ExportFH::SaveTo(const QString& fileName, bool append) {
 }
 
 void TF_ExportFH::B_SaveClick() {
-    if (SaveExportTextAs(this, QStringLiteral("Format Heidelberg (*.fh)"), QStringLiteral("fh"),
+    const bool hemmenhofen = Mode == Hemmenhofen;
+    if (SaveExportTextAs(this,
+                         hemmenhofen ? QStringLiteral("Hemmenhofen file format (*.k *.m)")
+                                     : QStringLiteral("Format Heidelberg (*.fh)"),
+                         hemmenhofen ? QStringLiteral("m") : QStringLiteral("fh"),
                          M_Preview->toPlainText())) {
         accept();
     }

@@ -9,12 +9,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-/// The Heidelberg export dialog: which records, whether chronologies keep their layout and
-/// ring information is written, and a preview of the file text that "&Save" writes.
+/// The Heidelberg and Hemmenhofen export dialog: which records, whether chronologies keep their
+/// layout and (Heidelberg only) ring information is written, and a preview of the file text
+/// that "&Save" writes.
 class TF_ExportFH : public QDialog {
     Q_OBJECT
 public:
-    /// Tag 1 exports Heidelberg; tag 2 (Hemmenhofen) is not offered yet.
+    /// Tag 1 exports Heidelberg, tag 2 Hemmenhofen; set before the dialog is shown.
     enum TMode { Heidelberg = 1, Hemmenhofen = 2 };
 
     explicit TF_ExportFH(QWidget* parent = nullptr);

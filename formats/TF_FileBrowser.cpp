@@ -4,6 +4,7 @@
 #include "platform/R4_Folders.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -174,6 +175,11 @@ void TF_FileBrowser::SetFolder(const QString& folder) {
     FollowsChosenFolder = true;
     RevealCurrentFolder();
     ShowFolder(existing);
+}
+
+void TF_FileBrowser::SelectFile(const QString& fileName) {
+    SetFolder(QFileInfo(fileName).absolutePath());
+    LV_Files->setCurrentIndex(FileModel->index(fileName));
 }
 
 void TF_FileBrowser::RevealCurrentFolder() {

@@ -25,6 +25,8 @@ public:
     void SetFilters(const QString& filters, int index = 0);
     int FilterIndex() const;
     void SetFolder(const QString& folder);
+    /// Shows the file's folder with the file under the cursor.
+    void SelectFile(const QString& fileName);
     QString Folder() const;
     /// The files selected in the file list, as full paths.
     QStringList SelectedFiles() const;

@@ -98,12 +98,19 @@ public:
     /// the project is marked modified and the windows refresh.
     void ImportFHCommand();
     void ImportTucsonCommand();
+    void ImportCatrasCommand();
+    void ImportHemmenhofenCommand();
+    void ImportWinDendroCommand();
+    void ImportGroupFileCommand();
+    /// The raw data import: the windows refresh after every record it adds.
+    void ImportRawCommand();
     void MergeProjectCommand();
     /// Shows the data bank window (created on first use), not modal.
     void ITRDBCommand();
     TF_ITRDB* ITRDB = nullptr;
     /// The export dialogs, modal.
     void ExportFHCommand();
+    void ExportHemmenhofenCommand();
     void ExportTucsonCommand();
     void ExportExcelCommand();
 

@@ -38,6 +38,7 @@ constexpr TToolButton ToolButtons[] = {
     {"SB_SaveProject", "Sv", ToolIconKind::File},
     {"SB_Print", "Pr", ToolIconKind::File},
     {"SB_Sync", "Syn", ToolIconKind::Statistics},
+    {"SB_ImportR32Grp", "Grp", ToolIconKind::Import},
     {"SB_ImportLMX3", "LMX", ToolIconKind::Import},
     {"SB_ImportFH", "FH", ToolIconKind::Import},
     {"SB_ImportTucson", "Tuc", ToolIconKind::Import},
@@ -103,20 +104,25 @@ void TF_ROVAMain::CreateFileMenu() {
     M_Import->setObjectName(QStringLiteral("M_Import"));
     Texts.insert(M_Import->menuAction(), {34, 20006, QString()});
     // The import dialogs of the exchange formats; each is wired when its format is built.
-    M_Import->addAction(AddCommand(QStringLiteral("M_ImportR32Grp"), 22, 0, nullptr));
+    M_Import->addAction(
+        AddCommand(QStringLiteral("M_ImportR32Grp"), 22, 0, [this] { ImportGroupFileCommand(); }));
     M_Import->addAction(AddCommand(QStringLiteral("M_ImportLMX3"), 53, 20007, nullptr));
     M_Import->addAction(
         AddCommand(QStringLiteral("M_ImportFH"), 20, 20008, [this] { ImportFHCommand(); }));
-    M_Import->addAction(AddCommand(QStringLiteral("M_ImportCatras"), 60, 20009, nullptr));
-    M_Import->addAction(AddCommand(QStringLiteral("M_ImportHemmenhofen"), 52, 20010, nullptr));
+    M_Import->addAction(
+        AddCommand(QStringLiteral("M_ImportCatras"), 60, 20009, [this] { ImportCatrasCommand(); }));
+    M_Import->addAction(AddCommand(QStringLiteral("M_ImportHemmenhofen"), 52, 20010,
+                                   [this] { ImportHemmenhofenCommand(); }));
     M_Import->addAction(
         AddCommand(QStringLiteral("M_ImportTucson"), 65, 20011, [this] { ImportTucsonCommand(); }));
-    M_Import->addAction(AddCommand(QStringLiteral("M_ImportWinDendro"), 91, 20012, nullptr));
+    M_Import->addAction(AddCommand(QStringLiteral("M_ImportWinDendro"), 91, 20012,
+                                   [this] { ImportWinDendroCommand(); }));
     M_Import->addAction(
         AddCommand(QStringLiteral("M_ITRDB"), 64, 20013, [this] { ITRDBCommand(); }));
     M_Import->addAction(
         AddFixedCommand(QStringLiteral("M_ImportSDAQ"), QStringLiteral("SKEODAQ files"), nullptr));
-    M_Import->addAction(AddCommand(QStringLiteral("M_ImportRaw"), 90, 0, nullptr));
+    M_Import->addAction(
+        AddCommand(QStringLiteral("M_ImportRaw"), 90, 0, [this] { ImportRawCommand(); }));
     M_Export = M_File->addMenu(QString());
     M_Export->setObjectName(QStringLiteral("M_Export"));
     Texts.insert(M_Export->menuAction(), {35, 20014, QString()});
@@ -124,7 +130,8 @@ void TF_ROVAMain::CreateFileMenu() {
         AddCommand(QStringLiteral("M_ExportExcel"), 36, 20015, [this] { ExportExcelCommand(); }));
     M_Export->addAction(
         AddCommand(QStringLiteral("M_ExportTucson"), 37, 20016, [this] { ExportTucsonCommand(); }));
-    M_Export->addAction(AddCommand(QStringLiteral("M_ExportHem"), 52, 20017, nullptr));
+    M_Export->addAction(AddCommand(QStringLiteral("M_ExportHem"), 52, 20017,
+                                   [this] { ExportHemmenhofenCommand(); }));
     M_Export->addAction(
         AddCommand(QStringLiteral("M_ExportFH"), 38, 20018, [this] { ExportFHCommand(); }));
     M_File->addAction(
@@ -271,15 +278,17 @@ void TF_ROVAMain::CreateToolButtons() {
         int Hint;
         void (TF_ROVAMain::*Run)(); ///< nullptr while the format's dialog is not built
     };
-    const TImportButton imports[] = {{"SB_ImportLMX3", 20007, nullptr},
-                                     {"SB_ImportFH", 20008, &TF_ROVAMain::ImportFHCommand},
-                                     {"SB_ImportTucson", 20011, &TF_ROVAMain::ImportTucsonCommand},
-                                     {"SB_ImportCatras", 20009, nullptr},
-                                     {"SB_ImportHemmenhofen", 20010, nullptr},
-                                     {"SB_ImportWinDendro", 20012, nullptr},
-                                     {"SB_ImportRaw", 0, nullptr},
-                                     {"SB_ImportSDAQ", 0, nullptr},
-                                     {"SB_ITRDB", 20013, &TF_ROVAMain::ITRDBCommand}};
+    const TImportButton imports[] = {
+        {"SB_ImportR32Grp", 0, &TF_ROVAMain::ImportGroupFileCommand},
+        {"SB_ImportLMX3", 20007, nullptr},
+        {"SB_ImportFH", 20008, &TF_ROVAMain::ImportFHCommand},
+        {"SB_ImportTucson", 20011, &TF_ROVAMain::ImportTucsonCommand},
+        {"SB_ImportCatras", 20009, &TF_ROVAMain::ImportCatrasCommand},
+        {"SB_ImportHemmenhofen", 20010, &TF_ROVAMain::ImportHemmenhofenCommand},
+        {"SB_ImportWinDendro", 20012, &TF_ROVAMain::ImportWinDendroCommand},
+        {"SB_ImportRaw", 0, &TF_ROVAMain::ImportRawCommand},
+        {"SB_ImportSDAQ", 0, nullptr},
+        {"SB_ITRDB", 20013, &TF_ROVAMain::ITRDBCommand}};
     for (const TImportButton& button : imports) {
         std::function<void()> handler;
         if (button.Run) {
@@ -288,10 +297,11 @@ void TF_ROVAMain::CreateToolButtons() {
         AddCommand(Name(button.Name), 0, button.Hint, handler);
     }
     Texts[Command(QStringLiteral("SB_ImportRaw"))].Caption = 90;
+    Texts[Command(QStringLiteral("SB_ImportR32Grp"))].Caption = 22;
     Texts[Command(QStringLiteral("SB_ImportSDAQ"))].FixedCaption = QStringLiteral("SKEODAQ files");
     AddCommand(QStringLiteral("SB_ExportFH"), 0, 20018, [this] { ExportFHCommand(); });
     AddCommand(QStringLiteral("SB_ExportTucson"), 0, 20016, [this] { ExportTucsonCommand(); });
-    AddCommand(QStringLiteral("SB_ExportHem"), 0, 20017, nullptr);
+    AddCommand(QStringLiteral("SB_ExportHem"), 0, 20017, [this] { ExportHemmenhofenCommand(); });
     AddCommand(QStringLiteral("SB_ExportExcel"), 0, 20015, [this] { ExportExcelCommand(); });
     AddCommand(QStringLiteral("SB_Copy"), 0, 20025, [this] { CopyCommand(); });
     AddCommand(QStringLiteral("SB_Paste"), 0, 20026, [this] { PasteCommand(); });
@@ -350,11 +360,11 @@ void TF_ROVAMain::CreateToolBars() {
     AddToolBar(QStringLiteral("TB_Groups"), 82,
                {QStringLiteral("SB_NewGroup"), QStringLiteral("SB_NewSubGroup")});
     AddToolBar(QStringLiteral("TB_Import"), 75,
-               {QStringLiteral("SB_ImportLMX3"), QStringLiteral("SB_ImportFH"),
-                QStringLiteral("SB_ImportTucson"), QStringLiteral("SB_ImportCatras"),
-                QStringLiteral("SB_ImportHemmenhofen"), QStringLiteral("SB_ImportWinDendro"),
-                QStringLiteral("SB_ImportRaw"), QStringLiteral("SB_ImportSDAQ"),
-                QStringLiteral("SB_ITRDB")});
+               {QStringLiteral("SB_ImportR32Grp"), QStringLiteral("SB_ImportLMX3"),
+                QStringLiteral("SB_ImportFH"), QStringLiteral("SB_ImportTucson"),
+                QStringLiteral("SB_ImportCatras"), QStringLiteral("SB_ImportHemmenhofen"),
+                QStringLiteral("SB_ImportWinDendro"), QStringLiteral("SB_ImportRaw"),
+                QStringLiteral("SB_ImportSDAQ"), QStringLiteral("SB_ITRDB")});
     AddToolBar(QStringLiteral("TB_Export"), 76,
                {QStringLiteral("SB_ExportFH"), QStringLiteral("SB_ExportTucson"),
                 QStringLiteral("SB_ExportHem"), QStringLiteral("SB_ExportExcel")});

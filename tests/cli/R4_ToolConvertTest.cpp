@@ -122,4 +122,33 @@ TEST(ToolConvertTest, WrittenProjectsHoldTheFactorySettings) {
     }
 }
 
+TEST(ToolConvertTest, CatrasHemmenhofenAndWinDendroFiles) {
+    if (!QDir(SharedData).exists()) {
+        GTEST_SKIP() << "no shared data folder";
+    }
+    const TRun catras =
+        RunTool({QStringLiteral("info"), SharedData + QLatin1String("/catras/AKK00010.CAT"),
+                 SharedData + QLatin1String("/windendro/IRA1-5(Kelcey).TXT")});
+    EXPECT_EQ(catras.Status, 0) << catras.Err.toStdString();
+    EXPECT_TRUE(catras.Out.contains(QLatin1String("\t0\tAKK00010\t1386\t1465\t80\t")))
+        << catras.Out.toStdString();
+    EXPECT_TRUE(catras.Out.contains(QLatin1String("\t5\t4\t1954\t1997\t44\t")))
+        << catras.Out.toStdString();
+
+    // CATRAS to Hemmenhofen and back through the Hemmenhofen reader.
+    QTemporaryDir folder;
+    const QString hemmenhofen = folder.filePath(QStringLiteral("out.m"));
+    const QString input = SharedData + QLatin1String("/catras/UAKK0530.CAT");
+    const TRun toHemmenhofen = RunTool({QStringLiteral("convert"), input, hemmenhofen});
+    ASSERT_EQ(toHemmenhofen.Status, 0) << toHemmenhofen.Err.toStdString();
+    TRecordList original;
+    TRecordList again;
+    ASSERT_TRUE(ReadRecordFile(input, original).Ok());
+    ASSERT_TRUE(ReadRecordFile(hemmenhofen, again).Ok());
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]->Offset, original[0]->Offset);
+    EXPECT_EQ(again[0]->Values.items(), original[0]->Values.items());
+    EXPECT_EQ(again[0]->Location, original[0]->Location.left(15));
+}
+
 } // namespace

@@ -2,11 +2,13 @@
 // start, and saves a picture of it; with a third file name also the picture of the hint the
 // record list shows for the project's first record. With --window and a name it saves instead
 // the picture of one window: "sync" (the synchronisation window after its scan), "yt", "ext" or
-// "bar" (that graph window, maximised), "importfh" or "importtucson" (the import dialog listing
-// the file named after the window's name), "exportfh", "exporttucson" or "info" (the
-// information window on the project's first record), "filter", "checkgmv", "editrecord" or
-// "getdate", or a dialog of the lists and the setup (see SaveListWindow). scripts/screenshot
-// runs it under Xvfb; ROVA4_LANGUAGE chooses the language.
+// "bar" (that graph window, maximised), "importfh", "importtucson", "importcatras",
+// "importhemmenhofen", "importwindendro", "importgroup" or "importraw" (the import dialog
+// showing the file named after the window's name), "merge" (the merge dialog on that project
+// file), "itrdb" (the data bank window on that address), "exportfh", "exporttucson", "exporthem",
+// "exportexcel" or "info" (the information window on the project's first record), "filter",
+// "checkgmv", "editrecord" or "getdate", or a dialog of the lists and the setup (see
+// SaveListWindow). scripts/screenshot runs it under Xvfb; ROVA4_LANGUAGE chooses the language.
 #include "analysis/R4_Filter.h"
 #include "analysis/TF_CheckGMV.h"
 #include "analysis/TF_FHSync.h"
@@ -17,8 +19,12 @@
 #include "formats/TF_FileBrowser.h"
 #include "formats/TF_ITRDB.h"
 #include "formats/TF_ImportFH.h"
+#include "formats/TF_ImportFileList.h"
+#include "formats/TF_ImportR3Grp.h"
 #include "formats/TF_ImportR4P.h"
+#include "formats/TF_ImportRaw.h"
 #include "formats/TF_ImportTucson.h"
+#include "formats/TF_ImportWinDendro.h"
 #include "formats/TF_Info.h"
 #include "graphs/TF_GraphWindow.h"
 #include "language/R4_Text.h"
@@ -101,6 +107,43 @@ QDialog* ShowFormatDialog(TF_ROVAMain& window, const QString& name, const QStrin
         auto* dialog = new TF_ImportTucson(&window);
         dialog->show();
         dialog->ListFile(file);
+        return dialog;
+    }
+    if (name == QLatin1String("importcatras") || name == QLatin1String("importhemmenhofen")) {
+        TF_ImportFileList* dialog =
+            name == QLatin1String("importcatras")
+                ? static_cast<TF_ImportFileList*>(new TF_ImportCatras(&window))
+                : new TF_ImportHemmenhofen(&window);
+        dialog->show();
+        dialog->P_Files->SelectFile(file);
+        dialog->PreviewFile(file);
+        dialog->AddPreviewed();
+        return dialog;
+    }
+    if (name == QLatin1String("importwindendro")) {
+        auto* dialog = new TF_ImportWinDendro(&window);
+        dialog->show();
+        dialog->P_Files->SelectFile(file);
+        dialog->ListFile(file);
+        return dialog;
+    }
+    if (name == QLatin1String("importgroup")) {
+        auto* dialog = new TF_ImportR3Grp(&window);
+        dialog->show();
+        dialog->P_Files->SelectFile(file);
+        dialog->ShowGroupFile(file);
+        return dialog;
+    }
+    if (name == QLatin1String("importraw")) {
+        auto* dialog = new TF_ImportRaw(&window);
+        dialog->show();
+        dialog->LoadFile(file);
+        return dialog;
+    }
+    if (name == QLatin1String("exporthem")) {
+        auto* dialog = new TF_ExportFH(&window);
+        dialog->Mode = TF_ExportFH::Hemmenhofen;
+        dialog->show();
         return dialog;
     }
     if (name == QLatin1String("exportfh") || name == QLatin1String("exporttucson")) {
@@ -294,9 +337,12 @@ int main(int argc, char** argv) {
                            arguments.at(3) == QLatin1String("--window");
     if (arguments.size() != 3 && arguments.size() != 4 && !oneWindow) {
         std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
-                             "[HINT.png | --window sync|yt|ext|bar|exportfh|exporttucson|info|"
-                             "filter|checkgmv|editrecord|getdate | "
-                             "--window importfh|importtucson FILE | --window setup0..setup9|"
+                             "[HINT.png | --window "
+                             "sync|yt|ext|bar|exportfh|exporttucson|exporthem|exportexcel|info|"
+                             "filter|checkgmv|editrecord|getdate | --window "
+                             "importfh|importtucson|importcatras|importhemmenhofen|importwindendro|"
+                             "importgroup|importraw|merge FILE | --window itrdb URL | "
+                             "--window setup0..setup9|"
                              "location|species|waldkante|keyfields|addkeyfield|definitions|"
                              "definition]\n");
         return 2;
