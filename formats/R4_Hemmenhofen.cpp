@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int FieldWidth = 4; ///< the width of a data field as the format writes it
+/// What the writer puts in the columns of an empty waney edge and an empty sequence.
+const QLatin1String NoWaneyEdge("---");
+const QLatin1String NoSequence("----");
 constexpr int ProjectWidth = 8;
 constexpr int LocationWidth = 15;
 
@@ -102,9 +105,10 @@ struct TRecordReader {
         record.Pith = Column(line, 39) == u'M';
         bool read = false;
         record.SapWood = Columns(line, 41, 43).trimmed().toInt(&read);
-        record.Waldkante = Columns(line, 45, 47).toString();
+        const QStringView waneyEdge = Columns(line, 45, 47);
+        record.Waldkante = waneyEdge == NoWaneyEdge ? QString() : waneyEdge.toString();
         const QString sequence = Columns(line, 76, 79).trimmed().toString();
-        if (!sequence.isEmpty()) {
+        if (!sequence.isEmpty() && sequence != NoSequence) {
             record.Header.append(QStringLiteral("Sequence=") + sequence);
         }
         QString keycode = project.isEmpty() ? treeNo : project + Extension + treeNo;
@@ -261,7 +265,7 @@ QString HeaderLine(const TRecord& record, bool asChrono) {
            Number(record.Offset, 5) + QLatin1Char(' ') + Number(record.EndYear(), 5) +
            QLatin1Char(' ') + Number(record.FirstValidRing, 4) + QLatin1Char(' ') +
            Number(record.LastValidRing, 4) + QLatin1Char(' ') +
-           (sequence.isEmpty() ? QStringLiteral("----") : LeftAligned(sequence, 4));
+           (sequence.isEmpty() ? QString(NoSequence) : LeftAligned(sequence, 4));
 }
 
 } // namespace

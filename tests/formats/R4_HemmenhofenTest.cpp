@@ -198,11 +198,13 @@ TEST_F(HemmenhofenTest, ProjectRoundTripThroughAFile) {
     TRecordList read;
     ASSERT_TRUE(ReadHemmenhofenFile(first, read).Ok());
     ASSERT_EQ(read.size(), 1u);
+    read[0]->Owner = project.AddGroup(NewGroup(project));
     project.AddRecord(std::move(read[0]));
     const QString second = folder.filePath(QStringLiteral("again.k"));
     ASSERT_TRUE(WriteTextLines(second, HemmenhofenExportLines(project, true, true)));
     TRecord again;
-    ASSERT_TRUE(ReadHemmenhofen(&again, second, 0).Ok());
+    const TReadResult readAgain = ReadHemmenhofen(&again, second, 0);
+    ASSERT_TRUE(readAgain.Ok()) << readAgain.Text().toStdString();
     const TRecord& original = *project.Records[0];
     EXPECT_EQ(again.Keycode, QLatin1String("BODMAN.k7"));
     EXPECT_EQ(again.Keycode, original.Keycode);
