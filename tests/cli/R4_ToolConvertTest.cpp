@@ -148,7 +148,7 @@ TEST(ToolConvertTest, CatrasHemmenhofenAndWinDendroFiles) {
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0]->Offset, original[0]->Offset);
     EXPECT_EQ(again[0]->Values.items(), original[0]->Values.items());
-    EXPECT_EQ(again[0]->Location, original[0]->Location.left(15));
+    EXPECT_EQ(again[0]->Location, original[0]->Location.left(15).trimmed());
 }
 
 } // namespace
