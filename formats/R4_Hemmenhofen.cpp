@@ -273,6 +273,12 @@ QString HeaderLine(const TRecord& record, bool asChrono) {
 void WriteHemmenhofenRecord(const TRecord& record, QStringList& lines, bool chronosAsChronos) {
     const bool asChrono = record.Chrono && chronosAsChronos;
     lines.append(HeaderLine(record, asChrono));
+    if (record.Length() == 0) {
+        // A header line needs a data line after it to be read as a record.
+        lines.append(QString(FieldWidth * (asChrono ? 16 : 10), QLatin1Char(' '))
+                         .replace(QStringLiteral("    "), QStringLiteral("   0")));
+        return;
+    }
     WriteDataBlock(record, lines, asChrono, false, FieldWidth, false);
 }
 

@@ -163,6 +163,17 @@ TEST_F(HemmenhofenTest, WrittenRecordsReadBackWithTheirFields) {
     EXPECT_EQ(ValuesOf(back), ValuesOf(record));
 }
 
+TEST_F(HemmenhofenTest, RecordWithoutRingsReadsBack) {
+    TRecord empty;
+    empty.Header = {QStringLiteral("TreeNo=1"), QStringLiteral("Project=P")};
+    QStringList lines;
+    WriteHemmenhofenRecord(empty, lines, true);
+    WriteHemmenhofenRecord(empty, lines, true);
+    ASSERT_TRUE(Read(lines).Ok());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1]->Length(), 0);
+}
+
 TEST_F(HemmenhofenTest, ChronologyRoundTrip) {
     TRecord record;
     record.Header = {QStringLiteral("TreeNo=3"), QStringLiteral("Project=+MEAN")};
