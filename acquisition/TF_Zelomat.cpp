@@ -187,6 +187,8 @@ TF_Zelomat::TF_Zelomat(QWidget* parent) : QDialog(parent) {
         display->setSegmentStyle(QLCDNumber::Flat);
         display->setMinimumHeight(60);
     }
+    // Four digits as tall as the value's: a narrow box would shrink a ring number to a sliver.
+    LCD_Ring->setMinimumWidth(120);
     SB_Left = new QToolButton(this);
     SB_Left->setObjectName(QStringLiteral("SB_Left"));
     SB_Left->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));

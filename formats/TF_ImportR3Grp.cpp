@@ -150,6 +150,8 @@ TF_ImportR3Grp::TF_ImportR3Grp(QWidget* parent)
     layout->addLayout(DialogButtonRow(*this, B_Ok, B_Cancel));
     B_Ok->setDefault(true);
     resize(760, 640);
+    // A group file is shown in the group pane as soon as it is clicked: no button views it.
+    P_Files->B_Info->setVisible(false);
 
     connect(P_Files, &TF_FileBrowser::FileClicked, this, &TF_ImportR3Grp::ShowGroupFile);
     connect(B_SelectAll, &QPushButton::clicked, this, &TF_ImportR3Grp::SelectAll);

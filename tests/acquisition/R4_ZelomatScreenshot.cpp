@@ -1,6 +1,7 @@
 // zelomat_screenshot: measures a few rings at the simulated table in the measuring window and
 // saves a picture of the window in the middle of the next ring. Run it under Xvfb:
 //   xvfb-run -a build-test/bin/zelomat_screenshot OUTPUT.png
+// ROVA4_LANGUAGE=1 (German) or 3 (French) takes the picture in that language.
 #include "acquisition/R4_KorbyxSimulator.h"
 #include "acquisition/TF_Zelomat.h"
 #include "acquisition/XUSBKorbyx.h"
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
     TScriptedDialogs messages({}, QString());
     SetDialogService(&messages);
     StartModel();
+    if (qEnvironmentVariableIsSet("ROVA4_LANGUAGE")) {
+        LoadLanguageLibrary(qEnvironmentVariableIntValue("ROVA4_LANGUAGE"));
+    }
     TRecord record;
     record.Keycode = QStringLiteral("OAK017");
     bool saved = false;
