@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -43,6 +44,8 @@ enum : int {
     TextToAbort = 9311,
     TextFinished = 9312,
     TextSynchronizeGroup = 9313,
+    TextRecordsSynchronized = 34060,
+    TextOfThemCheckMarked = 34061,
 };
 
 QLabel* HeaderLabel(QWidget* parent) {
@@ -168,7 +171,14 @@ QWidget* TF_A_SyncGroup::BuildFinished() {
     auto* layout = new QVBoxLayout(page);
     L_Finished = HeaderLabel(page);
     layout->addWidget(L_Finished);
-    layout->addStretch(1);
+    L_Summary = new QLabel(page);
+    L_Summary->setObjectName(QStringLiteral("L_Summary"));
+    L_Summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* scroller = new QScrollArea(page);
+    scroller->setWidget(L_Summary);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(scroller, 1);
     return page;
 }
 
@@ -353,7 +363,34 @@ void TF_A_SyncGroup::RunAssistant() {
     if (RefreshMain) {
         RefreshMain();
     }
+    if (completed) {
+        ShowSummary();
+    }
     ShowPage(completed ? PageFinished : PageReference);
+}
+
+void TF_A_SyncGroup::ShowSummary() {
+    // What the run did: where each record now lies and which carry a check mark.
+    QStringList lines;
+    int synchronized = 0;
+    int checked = 0;
+    for (const TRecord* record : Records) {
+        if (record == Reference) {
+            continue;
+        }
+        ++synchronized;
+        checked += record->Checked ? 1 : 0;
+        lines.append(record->Keycode + QStringLiteral(" [") +
+                     QString::number(DisplayYear(record->EndYear())) + QLatin1Char(']') +
+                     (record->Checked ? QStringLiteral("  X") : QString()));
+    }
+    QString heading =
+        QString::number(synchronized) + LoadText(TextRecordsSynchronized) + Reference->Keycode;
+    if (Thresholds.SetCheckmarks) {
+        heading +=
+            QStringLiteral("\n") + QString::number(checked) + LoadText(TextOfThemCheckMarked);
+    }
+    L_Summary->setText(heading + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,7 @@ private:
     void ShowThresholds();
     void ReadThresholds();
     void RunAssistant();
+    void ShowSummary();
     void EnableButtons(bool enabled);
     void Finish();
 
@@ -91,6 +92,8 @@ private:
     QProgressBar* PB_Progress = nullptr;
     // Page 3
     QLabel* L_Finished = nullptr;
+    /// What the last run did, on the last page.
+    QLabel* L_Summary = nullptr;
 
     TAssistantThresholds Thresholds;
     std::vector<TRecord*> Records;

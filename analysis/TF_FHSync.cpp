@@ -35,7 +35,25 @@ enum : int {
     TextCopy = 48,
     TextCancel = 2001,
     TextPrint = 2013,
+    TextEndYear = 34050,
+    TextNumPtr = 34051,
+    TextOverlap = 34040,
 };
+
+/// The list's column header in the user's language (the scan's own headers are those of its
+/// text output).
+QString ColumnHeader(int column, TSlotTest slot) {
+    switch (column) {
+    case 1:
+        return LoadText(TextEndYear);
+    case 7:
+        return LoadText(TextNumPtr);
+    case 9:
+        return LoadText(TextOverlap);
+    default:
+        return CandidateHeader(column, slot);
+    }
+}
 
 /// The scan starts by itself this long after the window is shown.
 constexpr int StartDelayMs = 150;
@@ -155,7 +173,7 @@ void TF_Sync::ApplyTexts() {
     QStringList headers;
     const TSlotTest slot = SlotTestOf(Settings().SlotTest);
     for (int column = 1; column <= CandidateColumns; ++column) {
-        headers << CandidateHeader(column, slot);
+        headers << ColumnHeader(column, slot);
     }
     LV_Sync->setHeaderLabels(headers);
     setWindowTitle(LoadText(TextSynchronizing));

@@ -12,8 +12,21 @@ struct THelpTopic {
     const char* Page;
 };
 
+// The windows' contexts lead to the guide page of the task they serve.
 constexpr THelpTopic Topics[] = {
     {0, "welcome.htm"},
+    {2, "date-sample.htm"},           // YT graph
+    {3, "date-sample.htm"},           // bar graph
+    {4, "date-sample.htm"},           // stacked YT graph
+    {6, "import.htm"},                // Heidelberg import
+    {23, "building-mean-values.htm"}, // group dialog
+    {30, "print-export.htm"},         // Heidelberg export
+    {32, "print-export.htm"},         // Tucson export
+    {34, "measure.htm"},              // record editor
+    {35, "import.htm"},               // Tucson import
+    {39, "date-sample.htm"},          // synchronisation window
+    {45, "date-sample.htm"},          // group synchronisation assistant
+    {48, "start-project.htm"},        // project properties
     {100, "new-to-rova4.htm"},
     {101, "basic-concepts.htm"},
     {102, "building-mean-values.htm"},

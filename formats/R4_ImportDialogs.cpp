@@ -3,6 +3,7 @@
 #include "formats/TF_FileBrowser.h"
 #include "language/R4_Text.h"
 #include "platform/R4_Dialogs.h"
+#include "platform/R4_Registry.h"
 #include "shell/TF_Editor.h"
 
 #include <QDialog>
@@ -25,6 +26,38 @@ constexpr int TextExists = 3876;
 constexpr int TextAppend = 3877;
 constexpr int TextOverwrite = 3878;
 constexpr int TextCancelAsk = 3879;
+
+/// The first size of an import dialog: room for the folder names beside the file list.
+constexpr int FirstWidth = 720;
+constexpr int FirstHeight = 540;
+
+/// Where the split between folder tree and file list of each import dialog is kept.
+const QString BrowserKey = QStringLiteral("Windows");
+
+QString FolderSplitName(const QDialog& dialog) {
+    return QString::fromLatin1(dialog.metaObject()->className()) + QStringLiteral("FolderSplit");
+}
+
+void RestoreFolderSplit(const QDialog& dialog, TF_FileBrowser& files) {
+    try {
+        const TExtRegistry registry(BrowserKey);
+        if (registry.ValueExists(FolderSplitName(dialog))) {
+            files.S_Split->restoreState(registry.ReadBinaryData(FolderSplitName(dialog)));
+        }
+    } catch (const ERegistryError&) {
+        // A damaged value leaves the split as built.
+    }
+}
+
+void StoreFolderSplit(const QDialog& dialog, const TF_FileBrowser& files) {
+    try {
+        TExtRegistry registry(BrowserKey);
+        registry.WriteBinaryData(FolderSplitName(dialog), files.S_Split->saveState());
+        registry.CloseKey();
+    } catch (const ERegistryError&) {
+        // The split is a convenience: a store that cannot be written loses only it.
+    }
+}
 
 } // namespace
 
@@ -105,9 +138,10 @@ bool SaveExportTextAs(QWidget* parent, const QString& filter, const QString& suf
 
 void RestoreImportPlace(QDialog& dialog, QSplitter& panes, TF_FileBrowser& files,
                         const TImportPlace& place) {
-    dialog.setGeometry(place.X1, place.Y1, std::max(300, place.X2 - place.X1),
-                       std::max(300, place.Y2 - place.Y1));
+    dialog.setGeometry(place.X1, place.Y1, std::max(FirstWidth, place.X2 - place.X1),
+                       std::max(FirstHeight, place.Y2 - place.Y1));
     files.SetFolder(place.LastPath);
+    RestoreFolderSplit(dialog, files);
     const int filesHeight = std::max(100, place.FilesHeight);
     panes.setSizes({filesHeight, std::max(100, dialog.height() - filesHeight)});
 }
@@ -120,4 +154,5 @@ void StoreImportPlace(const QDialog& dialog, const QWidget& filesPane, const TF_
     place.X2 = dialog.x() + dialog.width();
     place.Y2 = dialog.y() + dialog.height();
     place.FilesHeight = filesPane.height();
+    StoreFolderSplit(dialog, files);
 }

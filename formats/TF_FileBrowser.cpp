@@ -40,6 +40,9 @@ TF_FileBrowser::TF_FileBrowser(QWidget* parent)
         TV_Folders->hideColumn(column);
     }
     TV_Folders->setHeaderHidden(true);
+    // Long and deeply nested folder names scroll sideways instead of being cut off.
+    TV_Folders->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    TV_Folders->header()->setStretchLastSection(false);
     FileModel->setFilter(QDir::Files);
     FileModel->setNameFilterDisables(false);
     LV_Files->setModel(FileModel);
@@ -91,8 +94,13 @@ TF_FileBrowser::TF_FileBrowser(QWidget* parent)
     connect(FolderModel, &QFileSystemModel::layoutChanged, this, followChosenFolder);
     TV_Folders->installEventFilter(this);
     TV_Folders->viewport()->installEventFilter(this);
-    connect(TV_Folders, &QTreeView::clicked, this,
-            [this](const QModelIndex& index) { ShowFolder(FolderModel->filePath(index)); });
+    // A folder reached by the keys is listed as a clicked one is.
+    connect(TV_Folders->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid()) {
+                    ShowFolder(FolderModel->filePath(index));
+                }
+            });
     connect(SB_Up, &QToolButton::clicked, this, [this] {
         QDir folder(Folder());
         if (folder.cdUp()) {

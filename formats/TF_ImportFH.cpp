@@ -5,6 +5,7 @@
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
+#include "platform/R4_Dialogs.h"
 #include "shell/R4_CompanionLink.h"
 #include "shell/TF_Progress.h"
 
@@ -25,6 +26,7 @@ constexpr int TextRecords = 5402;
 constexpr int TextInfo = 5403;
 constexpr int TextOk = 2000;
 constexpr int TextCancel = 2001;
+constexpr int TextNothingChosen = 34000;
 
 const QString FHFilters = QStringLiteral("FH files|*.fh;*.rh|All files|*.*");
 
@@ -101,6 +103,11 @@ void TF_ImportFH::showEvent(QShowEvent* event) {
 }
 
 void TF_ImportFH::done(int result) {
+    if (result == QDialog::Accepted && Chosen.empty() && !ChooseSelection()) {
+        // Closing now would import nothing without a word.
+        ShowMessage(LoadText(TextNothingChosen));
+        return;
+    }
     StoreImportPlace(*this, *GB_Files, *P_Files, SettingsPlace());
     if (result == QDialog::Accepted && CurrentProject()) {
         ImportChosen(*CurrentProject());
@@ -147,6 +154,22 @@ void TF_ImportFH::AddRecords(bool all) {
         item->setCheckState(Qt::Checked);
     }
     ShowChosen();
+}
+
+bool TF_ImportFH::ChooseSelection() {
+    AddRecords(false);
+    if (!Chosen.empty()) {
+        return true;
+    }
+    QStringList files = P_Files->SelectedFiles();
+    if (files.isEmpty() && !P_Files->CurrentFile().isEmpty()) {
+        files.append(P_Files->CurrentFile());
+    }
+    for (const QString& file : files) {
+        ListFile(file);
+        AddRecords(true);
+    }
+    return !Chosen.empty();
 }
 
 void TF_ImportFH::RemoveChosen(bool all) {

@@ -48,6 +48,10 @@ public:
     void ListFile(const QString& fileName);
     void AddRecords(bool all);
     void RemoveChosen(bool all);
+    /// With nothing moved into the import list, "&Ok" takes what is selected: the records
+    /// selected in the file's list, else every record of the selected files. False when
+    /// nothing is selected either.
+    bool ChooseSelection();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -114,14 +114,16 @@ void TF_Info::ShowRecordInfo(TRecord* record) {
 
 void TF_Info::FillRecord(TRecord* record) {
     ApplyTexts();
-    setWindowTitle(LoadText(TextInfo) + QLatin1String(" [") + record->Keycode + QLatin1Char(']'));
+    setWindowTitle(LoadText(TextInfo).trimmed() + QLatin1String(" [") + record->Keycode +
+                   QLatin1Char(']'));
     M_Text->clear();
     ShowRecordInfo(record);
 }
 
 void TF_Info::FillGroup(const TProject& project, TGroup* group) {
     ApplyTexts();
-    setWindowTitle(LoadText(TextInfo) + QLatin1String(" [") + group->Name + QLatin1Char(']'));
+    setWindowTitle(LoadText(TextInfo).trimmed() + QLatin1String(" [") + group->Name +
+                   QLatin1Char(']'));
     M_Text->clear();
     Shown = nullptr;
     if (group->Locked && group->HasMeanValue && group->MeanValue) {

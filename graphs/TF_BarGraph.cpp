@@ -50,15 +50,15 @@ void TF_BarGraph::BuildTools() {
     for (auto [minimum, maximum, setting] :
          {std::tuple{2, 50, &s.BarGraphBarHeight}, std::tuple{0, 25, &s.BarGraphBarSpace}}) {
         QSpinBox* box = StepBox(ToolBar(), minimum, maximum, setting);
-        box->setToolTip(LoadText(TextBarWidthAndSpace));
+        SetToolTexts(box, 0, TextBarWidthAndSpace);
         ToolBar()->addWidget(box);
         connect(box, &QSpinBox::valueChanged, this, [this, setting](int value) {
             *setting = value;
             Redraw();
         });
     }
-    AddSwitch(ToolBar(), LoadText(TextShowChecked), &s.BarGraphShowXOnly);
-    AddSwitch(ToolBar(), LoadText(TextActiveGroupOnly), &s.BarGraphShowSelGroupOnly);
+    AddSwitch(ToolBar(), TextShowChecked, &s.BarGraphShowXOnly);
+    AddSwitch(ToolBar(), TextActiveGroupOnly, &s.BarGraphShowSelGroupOnly);
 }
 
 TGraphAxisSettings TF_BarGraph::AxisSettings() {

@@ -49,7 +49,7 @@ void TF_ExtGraph::BuildTools() {
     auto* vZoom = new QSpinBox(ToolBar());
     vZoom->setObjectName(QStringLiteral("VZoom"));
     vZoom->setRange(2, 100);
-    vZoom->setToolTip(LoadText(TextVerticalZoom));
+    SetToolTexts(vZoom, 0, TextVerticalZoom);
     ToolBar()->addWidget(vZoom);
     connect(vZoom, &QSpinBox::valueChanged, this, [this](int zoom) {
         *CurrentVZoomSetting() = zoom;
@@ -66,11 +66,11 @@ void TF_ExtGraph::BuildTools() {
                                       : settings.ExtGraphDezBarSpace) = value;
         Redraw();
     });
-    AddSwitch(ToolBar(), LoadText(TextLogarithmic), &s.ExtGraphLogarithmic);
-    AddSwitch(ToolBar(), LoadText(TextShowPoints), &s.ExtGraphShowPoints);
+    AddSwitch(ToolBar(), TextLogarithmic, &s.ExtGraphLogarithmic);
+    AddSwitch(ToolBar(), TextShowPoints, &s.ExtGraphShowPoints);
     AddAxisTools();
-    AddSwitch(ToolBar(), LoadText(TextShowChecked), &s.ExtGraphShowXOnly);
-    AddSwitch(ToolBar(), LoadText(TextActiveGroupOnly), &s.ExtGraphShowActGroupOnly);
+    AddSwitch(ToolBar(), TextShowChecked, &s.ExtGraphShowXOnly);
+    AddSwitch(ToolBar(), TextActiveGroupOnly, &s.ExtGraphShowActGroupOnly);
 }
 
 int* TF_ExtGraph::CurrentVZoomSetting() {

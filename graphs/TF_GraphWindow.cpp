@@ -75,7 +75,7 @@ TF_GraphWindow::TF_GraphWindow(QWidget* parent) : QWidget(parent) {
     Tools = new QToolBar(this);
     HZoomBox = new QSpinBox(Tools);
     HZoomBox->setRange(1, 500);
-    HZoomBox->setToolTip(LoadText(TextHorizontalZoom));
+    SetToolTexts(HZoomBox, 0, TextHorizontalZoom);
     Tools->addWidget(HZoomBox);
     Graph = new TGraphCanvas(this);
     Panel = new TGraphCanvas(this);
@@ -173,6 +173,15 @@ void TF_GraphWindow::ApplyTimeRange() {
 void TF_GraphWindow::SetFirstYear(int year) {
     *AxisSettings().FirstYear = year;
     Redraw();
+}
+
+bool TF_GraphWindow::ShowsYears(int first, int last) {
+    const TGraphAxisSettings axis = AxisSettings();
+    // A graph not laid out yet counts as the width it is first shown with.
+    constexpr int UnshownWidth = 600;
+    const int width = Graph->width() > 1 ? Graph->width() : UnshownWidth;
+    const int shownYears = width * 10 / std::max(1, *axis.HZoom);
+    return first <= *axis.FirstYear + shownYears && last >= *axis.FirstYear;
 }
 
 void TF_GraphWindow::ScrollTo(int year) {
@@ -361,8 +370,44 @@ void TF_GraphWindow::DrawYearCursorOverlay(QPainter& painter, bool onPanel) cons
 // ---------------------------------------------------------------------------------------------
 // Menus and tools
 
-QAction* TF_GraphWindow::AddSwitch(QWidget* owner, const QString& text, bool* setting) {
-    auto* action = new QAction(text, owner);
+namespace {
+
+// The properties that keep a tool's text numbers.
+const char* const CaptionProperty = "r4Caption";
+const char* const TipProperty = "r4Tip";
+
+} // namespace
+
+void TF_GraphWindow::SetToolTexts(QObject* tool, int caption, int tip) {
+    tool->setProperty(CaptionProperty, caption);
+    tool->setProperty(TipProperty, tip);
+}
+
+void TF_GraphWindow::ApplyToolTexts() {
+    for (QObject* tool : Tools->findChildren<QObject*>()) {
+        const int caption = tool->property(CaptionProperty).toInt();
+        const int tip = tool->property(TipProperty).toInt();
+        if (auto* action = qobject_cast<QAction*>(tool)) {
+            if (caption > 0) {
+                action->setText(LoadText(caption));
+            }
+            if (tip > 0) {
+                action->setToolTip(LoadText(tip));
+            }
+        } else if (auto* widget = qobject_cast<QWidget*>(tool); widget && tip > 0) {
+            widget->setToolTip(LoadText(tip));
+        }
+    }
+}
+
+void TF_GraphWindow::showEvent(QShowEvent* event) {
+    ApplyToolTexts();
+    QWidget::showEvent(event);
+}
+
+QAction* TF_GraphWindow::AddSwitch(QWidget* owner, int caption, bool* setting) {
+    auto* action = new QAction(LoadText(caption), owner);
+    SetToolTexts(action, caption, 0);
     action->setCheckable(true);
     action->setChecked(*setting);
     connect(action, &QAction::toggled, this, [this, setting](bool on) {
@@ -384,13 +429,16 @@ void TF_GraphWindow::AddMenuSwitch(QMenu& menu, const QString& text, bool* setti
 }
 
 void TF_GraphWindow::AddAxisTools() {
-    AddSwitch(Tools, LoadText(TextShowGrid), AxisSettings().ShowGrid);
-    Tools->addAction(LoadText(TextTimeAxisToSample), this, [this] {
+    AddSwitch(Tools, TextShowGrid, AxisSettings().ShowGrid);
+    QAction* toSample = Tools->addAction(LoadText(TextTimeAxisToSample), this, [this] {
         const TProject* project = CurrentProject();
         if (project && project->Sample) {
             ScrollTo(project->Sample->Offset);
         }
     });
+    SetToolTexts(toSample, TextTimeAxisToSample, 0);
+    // First on the bar: it must not vanish into the bar's overflow in a narrow window.
+    Tools->insertAction(Tools->actions().value(0), toSample);
 }
 
 void TF_GraphWindow::AddMarkMenuItems(QMenu& menu) {

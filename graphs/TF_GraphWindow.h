@@ -83,6 +83,9 @@ public:
     void Redraw();
     /// Scrolls the time axis so that the year is at the left edge.
     void SetFirstYear(int year);
+    /// Whether the time axis, at the graph's present width, shows any of the years first to
+    /// last.
+    bool ShowsYears(int first, int last);
 
     /// The record editor as the graphs see it (the main window sets both): whether it is
     /// open, and choosing a year's ring in its value grid (extend: from the selection so far).
@@ -138,8 +141,12 @@ protected:
     bool IsEditorOpen() const { return EditorOpen && EditorOpen(); }
     /// The vertical scroll bar beside the graph (stacked and bar graphs); hidden until asked.
     QScrollBar* VerticalBar() const;
-    /// Adds a checkable tool or menu action bound to a boolean setting.
-    QAction* AddSwitch(QWidget* owner, const QString& text, bool* setting);
+    /// Adds a checkable tool action bound to a boolean setting, captioned with text number
+    /// caption.
+    QAction* AddSwitch(QWidget* owner, int caption, bool* setting);
+    /// The text numbers of a tool's caption and tip (0: none). They are applied whenever the
+    /// window is shown: the window is built before start-up loads the user's language.
+    static void SetToolTexts(QObject* tool, int caption, int tip);
     /// The tool bar's grid switch and "Set time axis to sample" (the graphs call it where
     /// these belong among their own tools).
     void AddAxisTools();
@@ -148,8 +155,10 @@ protected:
     int WheelStep() const;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ApplyToolTexts();
     void BuildPanelMenu(QPoint at);
     void BuildGraphMenu(QPoint at);
     void AddMarkMenuItems(QMenu& menu);

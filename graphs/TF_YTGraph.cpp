@@ -45,24 +45,22 @@ void TF_YTGraph::BuildTools() {
     auto* vZoom = new QSpinBox(ToolBar());
     vZoom->setObjectName(QStringLiteral("VZoom"));
     vZoom->setRange(1, 1000);
-    vZoom->setToolTip(LoadText(TextVerticalZoom));
+    SetToolTexts(vZoom, 0, TextVerticalZoom);
     ToolBar()->addWidget(vZoom);
     connect(vZoom, &QSpinBox::valueChanged, this, [this](int zoom) {
         *CurrentVZoomSetting() = zoom;
         Redraw();
     });
-    QAction* logarithmic = AddSwitch(ToolBar(), LoadText(TextLogarithmic), &s.YTGraphLogarithmic);
+    QAction* logarithmic = AddSwitch(ToolBar(), TextLogarithmic, &s.YTGraphLogarithmic);
     connect(logarithmic, &QAction::toggled, this, [this] {
         Settings().YTGraphYShift = 0;
         Redraw();
     });
-    AddSwitch(ToolBar(), LoadText(TextShowPoints), &s.YTGraphShowPoints);
+    AddSwitch(ToolBar(), TextShowPoints, &s.YTGraphShowPoints);
     AddAxisTools();
-    QAction* checked = AddSwitch(ToolBar(), LoadText(TextShowChecked), &s.YTGraphShowXOnly);
-    QAction* active =
-        AddSwitch(ToolBar(), LoadText(TextActiveGroupOnly), &s.YTGraphShowActGroupOnly);
-    QAction* roles =
-        AddSwitch(ToolBar(), LoadText(TextReferenceAndSampleOnly), &s.YTGraphShowRefSamp);
+    QAction* checked = AddSwitch(ToolBar(), TextShowChecked, &s.YTGraphShowXOnly);
+    QAction* active = AddSwitch(ToolBar(), TextActiveGroupOnly, &s.YTGraphShowActGroupOnly);
+    QAction* roles = AddSwitch(ToolBar(), TextReferenceAndSampleOnly, &s.YTGraphShowRefSamp);
     connect(roles, &QAction::toggled, this, [checked, active](bool on) {
         if (on) { // reference and sample only switches the other two filters off
             checked->setChecked(false);
@@ -71,13 +69,13 @@ void TF_YTGraph::BuildTools() {
     });
     // The link to the image measuring program is not built yet: its button stays disabled.
     QAction* imageProgram = ToolBar()->addAction(QStringLiteral("LMX"));
-    imageProgram->setToolTip(LoadText(TextConnectToLMX));
+    SetToolTexts(imageProgram, 0, TextConnectToLMX);
     imageProgram->setCheckable(true);
     imageProgram->setChecked(s.YTGraphLMXConnect);
     imageProgram->setEnabled(false);
     AlertButton = new QToolButton(ToolBar());
     AlertButton->setText(QStringLiteral("!"));
-    AlertButton->setToolTip(LoadText(TextShiftedCurves));
+    SetToolTexts(AlertButton, 0, TextShiftedCurves);
     AlertButton->setVisible(false);
     ToolBar()->addWidget(AlertButton);
     connect(AlertButton, &QToolButton::clicked, this, [this] {

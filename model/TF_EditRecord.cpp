@@ -403,8 +403,8 @@ void TF_EditRecord::Prepare(TRecord* working, TRecord* target, int mode) {
     }
     const bool headerTitle = mode == ModeEditHeader || mode == ModeManualEntry;
     setWindowTitle(headerTitle ? LoadText(TextEditHeader)
-                               : LoadText(TextEdit) + QStringLiteral(" [") + working->Keycode +
-                                     QLatin1Char(']'));
+                               : LoadText(TextEdit).trimmed() + QStringLiteral(" [") +
+                                     working->Keycode + QLatin1Char(']'));
     Pages->setCurrentIndex(PageHeader);
     CB_AutoHeader->setChecked(true);
     CB_AutoData->setChecked(true);

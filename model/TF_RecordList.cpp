@@ -82,6 +82,21 @@ constexpr int TextShowGroupMembers = 3658;
 constexpr int TextCloseEditorFirst = 608;
 constexpr int TextObjects = 30283;
 constexpr int TextRecordsEnd = 30284;
+// The tool bar's captions.
+constexpr int TextMean = 34010;
+constexpr int TextRef = 34011;
+constexpr int TextSample = 34012;
+constexpr int TextSwap = 34013;
+constexpr int TextX = 34014;
+constexpr int TextUnX = 34015;
+constexpr int TextValid = 34016;
+constexpr int TextSync = 34017;
+constexpr int TextSort = 34018;
+constexpr int TextFilter = 34019;
+constexpr int TextInfoButton = 34020;
+constexpr int TextLock = 34021;
+constexpr int TextCompare = 34022;
+constexpr int TextMeansOnly = 34023;
 
 constexpr int YearRange = 100000;
 
@@ -185,7 +200,10 @@ void TF_RecordList::ApplyColumnWidths() {
 
 void TF_RecordList::StoreColumnWidths() const {
     for (int column = 0; column < TRecordListModel::ColumnCount; ++column) {
-        Settings().*ColumnWidths[column] = VST->header()->sectionSize(column);
+        // A hidden column has no width on screen; it keeps the one it had when last shown.
+        if (!VST->isColumnHidden(column)) {
+            Settings().*ColumnWidths[column] = VST->header()->sectionSize(column);
+        }
     }
 }
 
@@ -199,41 +217,44 @@ TProject* TF_RecordList::Project() const {
 void TF_RecordList::CreateToolBar() {
     ToolBar = new QToolBar(this);
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto add = [this](const char* text, bool checkable, const std::function<void()>& run) {
-        QAction* action = ToolBar->addAction(QString::fromLatin1(text));
+    const auto add = [this](int text, bool checkable, const std::function<void()>& run) {
+        QAction* action = ToolBar->addAction(QString());
+        action->setData(text); // its caption, applied with the other texts
         action->setCheckable(checkable);
         connect(action, &QAction::triggered, this, run);
         return action;
     };
     SB_Mean =
-        add("Mean", true, [this] { Done(SwitchActiveMean(*Project(), SB_Mean->isChecked())); });
-    SB_Reference = add("Ref", false, [this] { Done(ReferenceCommand(*Project(), CurrentFocus)); });
-    SB_Sample = add("Sample", false, [this] { Done(SampleCommand(*Project(), CurrentFocus)); });
-    SB_SwapRefSample = add("Swap", false, [this] { Done(SwapRoles(*Project())); });
-    SB_X = add("X", false, [this] { Done(CheckCommand(*Project(), CurrentFocus, true)); });
-    SB_UnX = add("UnX", false, [this] { Done(CheckCommand(*Project(), CurrentFocus, false)); });
-    SB_UseMarker = add("Valid", true, [this] {
+        add(TextMean, true, [this] { Done(SwitchActiveMean(*Project(), SB_Mean->isChecked())); });
+    SB_Reference =
+        add(TextRef, false, [this] { Done(ReferenceCommand(*Project(), CurrentFocus)); });
+    SB_Sample = add(TextSample, false, [this] { Done(SampleCommand(*Project(), CurrentFocus)); });
+    SB_SwapRefSample = add(TextSwap, false, [this] { Done(SwapRoles(*Project())); });
+    SB_X = add(TextX, false, [this] { Done(CheckCommand(*Project(), CurrentFocus, true)); });
+    SB_UnX = add(TextUnX, false, [this] { Done(CheckCommand(*Project(), CurrentFocus, false)); });
+    SB_UseMarker = add(TextValid, true, [this] {
         const bool down = ValidRingsCommand(*Project(), CurrentFocus, SB_UseMarker->isChecked());
         SB_UseMarker->setChecked(down);
         Done(true);
     });
     ToolBar->addSeparator();
-    SB_Sync = add("Sync", false, [this] { SynchronizeCommand(*Project()); });
-    SB_Sort = add("Sort", false, [this] {
+    SB_Sync = add(TextSync, false, [this] { SynchronizeCommand(*Project()); });
+    SB_Sort = add(TextSort, false, [this] {
         if (GuardNotFixed(*Project())) {
             SortCommand(TSortScope::AllGroups);
         }
     });
-    SB_Filter = add("Filter", false, [this] {
+    SB_Filter = add(TextFilter, false, [this] {
         TF_Filter filter(this);
         connect(&filter, &TF_Filter::ProjectChanged, this, &TF_RecordList::ProjectChanged);
         Done(filter.Execute(*Project()));
     });
-    SB_Info = add("Info", false, [this] { InfoCommand(); });
-    SB_GroupLock = add("Lock", false, [this] { Done(LockSelectedGroups(*Project())); });
+    SB_Info = add(TextInfoButton, false, [this] { InfoCommand(); });
+    SB_GroupLock = add(TextLock, false, [this] { Done(LockSelectedGroups(*Project())); });
     SB_CheckState =
-        add("Compare", true, [this] { SB_CheckStateClick(SB_CheckState->isChecked()); });
-    SB_ShowMeanOnly = add("Means only", true, [this] { Done(true); });
+        add(TextCompare, true, [this] { SB_CheckStateClick(SB_CheckState->isChecked()); });
+    SB_ShowMeanOnly = add(TextMeansOnly, true, [this] { Done(true); });
+    ApplyTexts();
     for (auto shown : {&TF_Sync::InteractiveShown, &TF_Sync::InteractiveClosed}) {
         connect(&SyncWindow(), shown, this, [this, shown] {
             SyncWindowOpen = shown == &TF_Sync::InteractiveShown;
@@ -283,6 +304,11 @@ void TF_RecordList::CreateEndYearControls() {
 }
 
 void TF_RecordList::ApplyTexts() {
+    for (QAction* action : ToolBar->actions()) {
+        if (const int text = action->data().toInt(); text > 0) {
+            action->setText(LoadText(text));
+        }
+    }
     SB_ShowMeanOnly->setToolTip(LoadText(TextShowMeanOnly));
     SB_GroupLock->setToolTip(LoadText(TextLockGroups));
 }

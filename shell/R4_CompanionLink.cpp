@@ -1,19 +1,23 @@
 #include "shell/R4_CompanionLink.h"
 
 #include "companions/R4_Companions.h"
+#include "language/R4_Text.h"
+#include "platform/R4_Dialogs.h"
 #include "platform/R4_ShortString.h"
+#include "shell/TF_HelpViewer.h"
+#include "shell/TF_ROVAMain.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QUrl>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
 
 constexpr int SplashNumber = 36;
 constexpr int AboutNumber = 18;
+constexpr int TextHelpMissing = 34002;
 
 QString LibraryPath(const QString& base) {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + base + QStringLiteral(".so");
@@ -180,7 +184,15 @@ int HelpContextOf(const QWidget& window) {
 }
 
 void ShowHelp(int context) {
-    const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/help/") +
-                         Companions().HelpTopic(context);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    const QString page = HelpPageFile(context);
+    if (page.isEmpty()) {
+        ShowMessage(LoadText(TextHelpMissing) + Companions().HelpTopic(context));
+        return;
+    }
+    // One window for the whole run, owned by the main window so that it closes with it.
+    static QPointer<TF_HelpViewer> viewer;
+    if (!viewer) {
+        viewer = new TF_HelpViewer(F_ROVAMain());
+    }
+    viewer->ShowPage(page);
 }

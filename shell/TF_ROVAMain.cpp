@@ -156,6 +156,8 @@ QAction* TF_ROVAMain::AddFixedCommand(const QString& name, const QString& captio
 void TF_ROVAMain::CreateGraphWindows() {
     auto addGraph = [this](TF_GraphWindow* graph, const QString& label) {
         QMdiSubWindow* window = MdiArea->addSubWindow(graph);
+        // The three graph windows live as long as the main window: closing one hides it.
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setObjectName(graph->objectName() + QStringLiteral("Window"));
         window->setWindowIcon(ToolIcon(label, ToolIconKind::Graph));
         window->resize(GraphWidth, GraphHeight);
@@ -295,6 +297,10 @@ void TF_ROVAMain::Refresh() {
 
 void TF_ROVAMain::RefreshViews() {
     RebuildProjectList();
+    // A project is brought into view once it has records (an opened one after its loading).
+    if (ShownProject != CurrentProject() && BringRecordsIntoView()) {
+        ShownProject = CurrentProject();
+    }
     for (QMdiSubWindow* graph : {YTGraph, ExtGraph, BarGraph}) {
         static_cast<TF_GraphWindow*>(graph->widget())->Redraw();
     }
@@ -311,8 +317,15 @@ void TF_ROVAMain::RefreshTitle() {
     const TProject* project = CurrentProject();
     const QString name = project ? project->Name : QString();
     const QString file = project ? project->FileName : QString();
-    setWindowTitle(LoadText(TextProgramName) + QStringLiteral(" - ") + name + QStringLiteral(" [") +
-                   file + QStringLiteral("]"));
+    // "[*]" is where the window system marks unsaved changes.
+    setWindowTitle(LoadText(TextProgramName) + QStringLiteral(" - ") + name +
+                   QStringLiteral("[*] [") + file + QStringLiteral("]"));
+    setWindowModified(project && project->Modified);
+}
+
+void TF_ROVAMain::ReportDone(const QString& text) {
+    constexpr int ShownMs = 10000;
+    statusBar()->showMessage(text, ShownMs);
 }
 
 void TF_ROVAMain::RebuildProjectList() {

@@ -68,6 +68,10 @@ public:
     void ApplySettingsToWindows();
     /// The graphs scroll so that the record's first year minus 5 is at their left edge.
     void DisplayRecord(const TRecord* record);
+    /// A graph whose time axis shows none of the project's records scrolls to the sample, or
+    /// to the project's first year (when another project comes in front, as when one opens).
+    /// False when the project has no records yet.
+    bool BringRecordsIntoView();
     int GraphMode() const { return CurrentGraphMode; }
     void SetGraphMode(int mode);
     void SortWindows();
@@ -109,6 +113,11 @@ public:
     void ITRDBCommand();
     TF_ITRDB* ITRDB = nullptr;
     /// The export dialogs, modal.
+    /// After an import: the new records selected and in view, their number and group in the
+    /// status line.
+    void ShowImportedRecords(const std::vector<TRecord*>& imported);
+    /// Tells in the status line, for a few seconds, what a command did.
+    void ReportDone(const QString& text);
     void ExportFHCommand();
     void ExportHemmenhofenCommand();
     void ExportTucsonCommand();
@@ -199,6 +208,7 @@ private:
     void CreateWindowMenu();
     void CreateAssistantsMenu();
     void CreateHelpMenu();
+    void SetStandardShortcuts();
     void CreateAcquireMenu();
     /// The measuring commands are open while the record editor is closed.
     void UpdateAcquireMenu();
@@ -232,6 +242,8 @@ private:
     void ToggleRecordList();
     void ToggleProjectWindow();
     void ApplyToolBarSettings();
+    /// Closes every other top-level window of the program (the way out closes them all).
+    void CloseOtherWindows();
     /// Puts the window's geometry and toolbar places into the settings before they are saved.
     void StoreWindowSettings();
     /// The graph windows at their stored places, as the settings are loaded (the window
@@ -244,6 +256,7 @@ private:
     int SaveHistory();
     void UpdateRecentEntries();
     void ReleaseProjectLock(TProject* project);
+    void ReportSaved(const TProject& project);
     /// The file dialogs, messages and progress the project-file commands use.
     TProjectDialogs& ProjectDialogs();
     /// The program a tool button starts: the first of its candidates installed here.
@@ -286,6 +299,8 @@ private:
         int SampleOffset = 0;
     };
     TWatchedRoles Watched;
+    /// The project in front at the last refresh (compared, never dereferenced).
+    const TProject* ShownProject = nullptr;
     /// The synchronisation window is open in interactive mode: the Sync buttons wait.
     bool SyncWindowOpen = false;
 

@@ -95,9 +95,9 @@ void TF_ROVAMain::UpdateEditMenu() {
 
 void TF_ROVAMain::UpdateWindowMenu() {
     Command(QStringLiteral("M_LinkAbszissa"))->setChecked(Settings().LinkAbszissa);
-    Command(QStringLiteral("M_YTGraph"))->setChecked(CurrentGraphMode == 1);
-    Command(QStringLiteral("M_ExtGraph"))->setChecked(CurrentGraphMode == 2);
-    Command(QStringLiteral("M_BarGraph"))->setChecked(CurrentGraphMode == 3);
+    Command(QStringLiteral("M_YTGraph"))->setChecked(!YTGraph->isHidden());
+    Command(QStringLiteral("M_ExtGraph"))->setChecked(!ExtGraph->isHidden());
+    Command(QStringLiteral("M_BarGraph"))->setChecked(!BarGraph->isHidden());
     Command(QStringLiteral("M_ProjectWindow"))->setChecked(ProjectsDock->isVisible());
 }
 
@@ -128,6 +128,9 @@ void TF_ROVAMain::SetGraphMode(int mode) {
     QMdiSubWindow* front = MdiArea->activeSubWindow();
     const QPoint frontPlace = front ? front->pos() : next->pos();
     const QPoint nextPlace = next->pos();
+    if (next->isHidden()) {
+        next->show(); // closed by the user: the Window menu brings it back
+    }
     MdiArea->setActiveSubWindow(next);
     next->raise();
     // The window brought to the front takes the place of the one that was there.

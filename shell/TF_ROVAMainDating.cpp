@@ -13,6 +13,7 @@
 #include "model/R4_RecordOps.h"
 #include "model/TF_RecordList.h"
 #include "platform/R4_Dialogs.h"
+#include "shell/TF_StatxPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +64,9 @@ void TF_ROVAMain::CreateDatingWindows() {
     ConnectBarGraph();
     connect(M_Assistants, &QMenu::aboutToShow, this, &TF_ROVAMain::UpdateAssistantsMenu);
     ConnectAnalysisMessages();
+    // The pointer-year field keeps its text while a series is missing, but never the figures
+    // of a project that is gone.
+    connect(this, &TF_ROVAMain::ProjectClosing, P_Statx, &TStatxPanel::ClearPointerText);
 }
 
 void TF_ROVAMain::ConnectAnalysisMessages() {

@@ -13,12 +13,18 @@
 #include "formats/TF_ImportRaw.h"
 #include "formats/TF_ImportTucson.h"
 #include "formats/TF_ImportWinDendro.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/TF_RecordList.h"
 #include "platform/R4_Dialogs.h"
 
 #include <QLabel>
+#include <QTreeView>
+#include <unordered_set>
 
 namespace {
+
+constexpr int TextRecordsImported = 34001; // "n records imported into group "
 
 /// Whether the active group takes imported records; shows why not when it does not.
 bool ImportTargetReady(TProject* project) {
@@ -33,41 +39,56 @@ bool ImportTargetReady(TProject* project) {
     return true;
 }
 
-/// Runs an import dialog when the active group takes records; true when it ran.
-template <class TDialog> bool RunImportDialog(QWidget* parent) {
+/// Runs an import dialog when the active group takes records; true when it ran. imported
+/// receives the records it added, in project order.
+template <class TDialog> bool RunImportDialog(QWidget* parent, std::vector<TRecord*>& imported) {
     TProject* project = CurrentProject();
     if (!ImportTargetReady(project)) {
         return false;
     }
+    std::unordered_set<const TRecord*> before;
+    for (const auto& record : project->Records) {
+        before.insert(record.get());
+    }
     TDialog dialog(parent);
     dialog.exec();
     project->Modified = true;
+    for (const auto& record : project->Records) {
+        if (!before.contains(record.get())) {
+            imported.push_back(record.get());
+        }
+    }
     return true;
 }
 
 } // namespace
 
 void TF_ROVAMain::ImportFHCommand() {
-    if (RunImportDialog<TF_ImportFH>(this)) {
-        Refresh();
+    std::vector<TRecord*> imported;
+    if (RunImportDialog<TF_ImportFH>(this, imported)) {
+        ShowImportedRecords(imported);
     }
 }
 
 void TF_ROVAMain::ImportTucsonCommand() {
-    if (RunImportDialog<TF_ImportTucson>(this)) {
-        Refresh();
+    std::vector<TRecord*> imported;
+    if (RunImportDialog<TF_ImportTucson>(this, imported)) {
+        ShowImportedRecords(imported);
     }
 }
 
 void TF_ROVAMain::MergeProjectCommand() {
-    if (RunImportDialog<TF_ImportR4P>(this)) {
+    // It brings groups of its own: the records are not one group's import.
+    std::vector<TRecord*> added;
+    if (RunImportDialog<TF_ImportR4P>(this, added)) {
         Refresh();
     }
 }
 
 void TF_ROVAMain::ImportCatrasCommand() {
-    if (RunImportDialog<TF_ImportCatras>(this)) {
-        Refresh();
+    std::vector<TRecord*> imported;
+    if (RunImportDialog<TF_ImportCatras>(this, imported)) {
+        ShowImportedRecords(imported);
     }
 }
 
@@ -83,21 +104,47 @@ void TF_ROVAMain::ITRDBCommand() {
 }
 
 void TF_ROVAMain::ImportHemmenhofenCommand() {
-    if (RunImportDialog<TF_ImportHemmenhofen>(this)) {
-        Refresh();
+    std::vector<TRecord*> imported;
+    if (RunImportDialog<TF_ImportHemmenhofen>(this, imported)) {
+        ShowImportedRecords(imported);
     }
 }
 
 void TF_ROVAMain::ImportWinDendroCommand() {
-    if (RunImportDialog<TF_ImportWinDendro>(this)) {
-        Refresh();
+    std::vector<TRecord*> imported;
+    if (RunImportDialog<TF_ImportWinDendro>(this, imported)) {
+        ShowImportedRecords(imported);
     }
 }
 
 void TF_ROVAMain::ImportGroupFileCommand() {
-    if (RunImportDialog<TF_ImportR3Grp>(this)) {
+    // It brings groups of its own: the records are not one group's import.
+    std::vector<TRecord*> added;
+    if (RunImportDialog<TF_ImportR3Grp>(this, added)) {
         Refresh();
     }
+}
+
+void TF_ROVAMain::ShowImportedRecords(const std::vector<TRecord*>& imported) {
+    TProject* project = CurrentProject();
+    if (imported.empty() || !project) {
+        Refresh();
+        return;
+    }
+    // The new records are the selection, their group open, the first of them in view.
+    project->ClearSelection();
+    for (TRecord* record : imported) {
+        record->Selected = true;
+    }
+    TGroup* group = imported.front()->Owner;
+    for (TGroup* above = group; above; above = above->Parent) {
+        above->Expanded = true;
+    }
+    RecordList->FocusRecord(imported.front());
+    RefreshViews();
+    RecordList->Tree()->scrollTo(RecordList->Tree()->currentIndex());
+    ReportDone(QString::number(imported.size()) + LoadText(TextRecordsImported) +
+               (group ? group->Name : QString()));
 }
 
 void TF_ROVAMain::ImportRawCommand() {

@@ -170,8 +170,20 @@ void TF_ROVAMain::closeEvent(QCloseEvent* event) {
         return;
     }
     Closing = true;
+    CloseOtherWindows();
     ExitCode = CloseDown();
     event->accept();
+}
+
+void TF_ROVAMain::CloseOtherWindows() {
+    // A window left open would keep the program running without its main window (the
+    // synchronisation window has no parent). They are closed before the settings are stored,
+    // so that the windows that remember their place have written it.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible()) {
+            window->close();
+        }
+    }
 }
 
 void TF_ROVAMain::BackupTick() {

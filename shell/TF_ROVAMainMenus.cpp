@@ -84,6 +84,20 @@ void TF_ROVAMain::CreateMenus() {
     connect(M_Projects, &QMenu::aboutToShow, this, &TF_ROVAMain::UpdateProjectsMenu);
     CreateAssistantsMenu();
     CreateHelpMenu();
+    SetStandardShortcuts();
+}
+
+void TF_ROVAMain::SetStandardShortcuts() {
+    // The keys users of this desktop know for these commands. Help keeps F1 for the window in
+    // front (see eventFilter), so the contents get no key.
+    const std::pair<const char*, QKeySequence::StandardKey> keys[] = {
+        {"M_NewProject", QKeySequence::New},     {"M_OpenProject", QKeySequence::Open},
+        {"M_SaveProject", QKeySequence::Save},   {"M_SaveProjectAs", QKeySequence::SaveAs},
+        {"M_CloseProject", QKeySequence::Close}, {"M_Copy", QKeySequence::Copy},
+        {"M_Paste", QKeySequence::Paste},        {"M_Exit", QKeySequence::Quit}};
+    for (const auto& [name, key] : keys) {
+        Command(Name(name))->setShortcuts(key);
+    }
 }
 
 void TF_ROVAMain::CreateFileMenu() {

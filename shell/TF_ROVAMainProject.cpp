@@ -28,6 +28,7 @@ constexpr int TextLoadProject = 500;
 constexpr int TextProjectFilter = 501;
 constexpr int TextAnyFilter = 502;
 constexpr int TextSaveProject = 506;
+constexpr int TextProjectSaved = 34007;
 
 QString ProjectFilters() {
     return DialogFilter(TextProjectFilter) + QStringLiteral(";;") + DialogFilter(TextAnyFilter);
@@ -101,10 +102,15 @@ std::function<void()> TF_ROVAMain::SaveHandler() {
 std::function<void()> TF_ROVAMain::SaveAsHandler() {
     return [this] {
         // A successful save refreshes the window itself.
-        if (TProject* project = CurrentProject()) {
-            SaveAsCommand(*project, ProjectDialogs());
+        if (TProject* project = CurrentProject();
+            project && SaveAsCommand(*project, ProjectDialogs())) {
+            ReportSaved(*project);
         }
     };
+}
+
+void TF_ROVAMain::ReportSaved(const TProject& project) {
+    ReportDone(LoadText(TextProjectSaved) + project.FileName);
 }
 
 bool TF_ROVAMain::SaveProjectCommand() {
@@ -113,7 +119,11 @@ bool TF_ROVAMain::SaveProjectCommand() {
         return false;
     }
     // A successful save refreshes the window itself.
-    return SaveCommand(*project, ProjectDialogs());
+    if (!SaveCommand(*project, ProjectDialogs())) {
+        return false;
+    }
+    ReportSaved(*project);
+    return true;
 }
 
 void TF_ROVAMain::OpenProjectFile(const QString& fileName) {

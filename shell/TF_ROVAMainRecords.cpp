@@ -80,6 +80,28 @@ void TF_ROVAMain::DisplayRecord(const TRecord* record) {
     static_cast<TF_GraphWindow*>(YTGraph->widget())->SetFirstYear(record->Offset - DisplayMargin);
 }
 
+bool TF_ROVAMain::BringRecordsIntoView() {
+    const TProject* project = CurrentProject();
+    if (!project || project->Records.empty()) {
+        return false;
+    }
+    int first = project->Records.front()->Offset;
+    int last = project->Records.front()->EndYear();
+    for (const auto& record : project->Records) {
+        first = std::min(first, record->Offset);
+        last = std::max(last, record->EndYear());
+    }
+    // The sample is what the user works on; without one, the project's first years.
+    const int start = (project->Sample ? project->Sample->Offset : first) - DisplayMargin;
+    for (QMdiSubWindow* window : {YTGraph, ExtGraph, BarGraph}) {
+        auto* graph = static_cast<TF_GraphWindow*>(window->widget());
+        if (!graph->ShowsYears(first, last)) {
+            graph->SetFirstYear(start);
+        }
+    }
+    return true;
+}
+
 bool TF_ROVAMain::RecordEditorOpen() const {
     return RecordEditor->IsEditing();
 }

@@ -17,8 +17,10 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QToolBar>
 #include <algorithm>
 
@@ -65,6 +67,20 @@ constexpr TPlaceSetting RecordListPlace = {&TSettings::RecListX1, &TSettings::Re
 QRect StoredPlace(const TSettings& settings, const TPlaceSetting& place) {
     return QRect(settings.*place.Left, settings.*place.Top, settings.*place.Width,
                  settings.*place.Height);
+}
+
+/// A place moved and shrunk as far as needed to lie within the screen's work area (a place
+/// stored on a larger or a second screen would otherwise open partly out of sight).
+QRect FittedToScreen(const QRect& place, const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return place;
+    }
+    const QRect area = screen->availableGeometry();
+    QRect fitted(place.topLeft(), place.size().boundedTo(area.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() - fitted.height() + 1));
+    return fitted;
 }
 
 void StorePlace(TSettings& settings, const TPlaceSetting& place, const QRect& rectangle) {
@@ -129,7 +145,7 @@ void TF_ROVAMain::StoreWindowSettings() {
 
 void TF_ROVAMain::ApplySettingsToWindows() {
     const TSettings& settings = Settings();
-    setGeometry(StoredPlace(settings, MainPlace));
+    setGeometry(FittedToScreen(StoredPlace(settings, MainPlace), *this));
     ApplyRecordListPlace();
     RecordList->ApplyColumnWidths();
     ApplyToolBarSettings();

@@ -1,9 +1,13 @@
 #include "shell/TF_StatxPanel.h"
 
+#include "language/R4_Text.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
+
+constexpr int TextOverlap = 34040;
 
 QLabel* AddField(QHBoxLayout* layout, QWidget* parent, const QString& caption,
                  QLabel** captionLabel = nullptr) {
@@ -30,7 +34,7 @@ TStatxPanel::TStatxPanel(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(3);
-    L_Overlap = AddField(layout, this, QStringLiteral("Overlap"));
+    L_Overlap = AddField(layout, this, QString(), &L_OverlapCaption);
     L_TBP = AddField(layout, this, QStringLiteral("TBP"));
     L_THO = AddField(layout, this, QStringLiteral("THO"));
     L_Gl = AddField(layout, this, QStringLiteral("Gl"));
@@ -38,10 +42,19 @@ TStatxPanel::TStatxPanel(QWidget* parent) : QWidget(parent) {
     L_Slot = AddField(layout, this, QString(), &L_SlotCaption);
 }
 
+void TStatxPanel::showEvent(QShowEvent* event) {
+    L_OverlapCaption->setText(LoadText(TextOverlap));
+    QWidget::showEvent(event);
+}
+
 void TStatxPanel::ShowNothing() {
     for (QLabel* field : {L_Overlap, L_TBP, L_THO, L_Gl, L_Slot}) {
         ShowValue(field, QStringLiteral("---"), false);
     }
+}
+
+void TStatxPanel::ClearPointerText() {
+    ShowValue(L_GlSig, QStringLiteral("---"), false);
 }
 
 void TStatxPanel::ShowValue(QLabel* field, const QString& text, bool highlighted) {

@@ -14,6 +14,8 @@ public:
 
     /// Shows "---" in every field but the pointer-year field, which keeps its text.
     void ShowNothing();
+    /// Shows "---" in the pointer-year field too (its figures belonged to a closed project).
+    void ClearPointerText();
     /// Shows one value with its highlight (at or above its threshold).
     void ShowValue(QLabel* field, const QString& text, bool highlighted);
     void SetSlotCaption(const QString& caption);
@@ -25,4 +27,8 @@ public:
     QLabel* L_GlSig;
     QLabel* L_Slot;
     QLabel* L_SlotCaption;
+    QLabel* L_OverlapCaption;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };

@@ -30,8 +30,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,13 @@ protected:
         });
     }
     bool HasCatrasFiles() const { return QFileInfo::exists(SharedData + QLatin1String("/catras")); }
+    QStringList RecordKeycodes() const {
+        QStringList keycodes;
+        for (const auto& record : Project->Records) {
+            keycodes.append(record->Keycode);
+        }
+        return keycodes;
+    }
 
     TProject* Project = nullptr;
     TGroup* Group = nullptr;
@@ -137,6 +146,48 @@ TEST_F(FormatCommandsTest, ImportCommandsFillTheActiveGroupAndRefresh) {
     }
     EXPECT_TRUE(Project->Modified);
     EXPECT_TRUE(Answers.Log.isEmpty()) << Answers.Log.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FormatCommandsTest, OkWithAnEmptyImportListTakesTheSelectionOrSaysWhyNothingHappens) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("three.fh"));
+    ASSERT_TRUE(WriteTextLines(
+        file, {QStringLiteral("HEADER:"), QStringLiteral("Keycode=A"), QStringLiteral("Length=1"),
+               QStringLiteral("DATA:Tree"), QStringLiteral("5"), QStringLiteral("HEADER:"),
+               QStringLiteral("Keycode=B"), QStringLiteral("Length=1"), QStringLiteral("DATA:Tree"),
+               QStringLiteral("6"), QStringLiteral("HEADER:"), QStringLiteral("Keycode=C"),
+               QStringLiteral("Length=1"), QStringLiteral("DATA:Tree"), QStringLiteral("7")}));
+    AddRecord(QStringLiteral("OLD"));
+    bool stayedOpen = false;
+    RunWithDialog<TF_ImportFH>("M_ImportFH", [&](TF_ImportFH& dialog) {
+        // Nothing listed, nothing selected: the dialog says so and stays.
+        dialog.B_Ok->click();
+        stayedOpen = dialog.isVisible();
+        // Records selected in the file's list are taken without the move button.
+        dialog.ListFile(file);
+        dialog.LV_Records->item(1)->setSelected(true);
+        dialog.LV_Records->item(2)->setSelected(true);
+        dialog.B_Ok->click();
+    });
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(Answers.Log.size(), 1);
+    EXPECT_TRUE(Answers.Log[0].startsWith(QStringLiteral("Nothing is chosen for import.")));
+    EXPECT_EQ(RecordKeycodes(),
+              (QStringList{QStringLiteral("OLD"), QStringLiteral("B"), QStringLiteral("C")}));
+
+    // The new records are the record list's selection, the first of them current and in view,
+    // and the status line says how many came into which group.
+    QTreeView* tree = Window->RecordList->Tree();
+    const TRecordListModel* model = Window->RecordList->ListModel();
+    QStringList selected;
+    for (const QModelIndex& index : tree->selectionModel()->selectedRows()) {
+        selected.append(model->RecordAt(index)->Keycode);
+    }
+    EXPECT_EQ(selected, (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(model->RecordAt(tree->currentIndex())->Keycode, QStringLiteral("B"));
+    EXPECT_TRUE(tree->isExpanded(tree->currentIndex().parent()));
+    EXPECT_EQ(Window->statusBar()->currentMessage(),
+              QStringLiteral("2 records imported into group ") + Group->Name);
 }
 
 TEST_F(FormatCommandsTest, ExportCommandsWriteTheProjectsRecords) {

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -125,7 +126,7 @@ TEST_F(FormatWindowsTest, InfoWindowSectionsAndToggles) {
     const QString text = window.M_Text->toPlainText();
     EXPECT_TRUE(text.contains(QLatin1String("Mean value:           -1\n")));
     EXPECT_TRUE(text.contains(QLatin1String("Min Value:            1E+005\n")));
-    EXPECT_TRUE(window.windowTitle().endsWith(QLatin1String("  [E]")));
+    EXPECT_TRUE(window.windowTitle().endsWith(QLatin1String("Info [E]")));
 
     TRecord* chrono = AddRecord(QStringLiteral("C"), 1900, 2);
     chrono->Chrono = true;
@@ -174,6 +175,21 @@ TEST_F(FormatWindowsTest, FileBrowserKeepsTheChosenFolderInViewWhileItsSiblingsA
     EXPECT_EQ(chosen.data().toString(), QStringLiteral("zz"));
     EXPECT_TRUE(
         browser.TV_Folders->viewport()->rect().intersects(browser.TV_Folders->visualRect(chosen)));
+}
+
+TEST_F(FormatWindowsTest, FileBrowserListsAFolderReachedByTheKeys) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("first")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("second")));
+    FileWith(QStringLiteral("second/in.fh"), QStringLiteral("HEADER:"));
+    TF_FileBrowser browser;
+    browser.show();
+    browser.SetFolder(folder.filePath(QStringLiteral("first")));
+    // The arrow keys move the tree's cursor; no click follows.
+    const auto* folders = qobject_cast<const QFileSystemModel*>(browser.TV_Folders->model());
+    ASSERT_NE(folders, nullptr);
+    const QModelIndex second = folders->index(folder.filePath(QStringLiteral("second")));
+    browser.TV_Folders->setCurrentIndex(second);
+    EXPECT_EQ(browser.Folder(), folder.filePath(QStringLiteral("second")));
 }
 
 TEST_F(FormatWindowsTest, HeidelbergImportAsksForDuplicates) {
@@ -332,7 +348,7 @@ TEST_F(FormatWindowsTest, RecordListInfoButtonShowsTheObjectUnderTheCursor) {
         return text;
     };
     const QString recordText = shownText(list.ListModel()->IndexOfRecord(record), list.Tree());
-    EXPECT_TRUE(recordText.startsWith(QLatin1String("Info  [R1]|HEADER\nKeycode    R1")))
+    EXPECT_TRUE(recordText.startsWith(QLatin1String("Info [R1]|HEADER\nKeycode    R1")))
         << recordText.toStdString();
     const QString groupText =
         shownText(list.ListModel()->IndexOfGroup(project->ActiveGroup), list.Tree());

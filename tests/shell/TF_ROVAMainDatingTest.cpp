@@ -350,3 +350,32 @@ TEST_F(DatingTest, AssistantsMenuOffersTheCommandsThatApply) {
 }
 
 } // namespace
+
+TEST_F(DatingTest, ExitClosesEveryWindowTheSyncWindowIncluded) {
+    Window->Command(QStringLiteral("SB_Sync"))->trigger(); // the demo pair
+    WaitForScan();
+    Window->Command(QStringLiteral("M_CheckGMV"))->trigger();
+    ASSERT_TRUE(SyncWindow().isVisible());
+    ASSERT_TRUE(Window->CheckGMV->isVisible());
+    Answers.Answers = {TAnswer::No}; // the demo project is not saved
+    Window->Command(QStringLiteral("M_Exit"))->trigger();
+    // With every window closed the application's last window is gone and the process ends.
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(window->isVisible()) << window->metaObject()->className();
+    }
+}
+
+TEST_F(DatingTest, ClosingTheProjectClearsEveryStatisticsField) {
+    // The demo pair fills every field, the pointer years included.
+    for (const QLabel* field : {Window->P_Statx->L_Overlap, Window->P_Statx->L_GlSig}) {
+        ASSERT_NE(field->text(), QStringLiteral("---"));
+    }
+    Answers.Answers = {TAnswer::No};
+    Window->Command(QStringLiteral("M_CloseProject"))->trigger();
+    ASSERT_NE(CurrentProject(), Project);
+    const TStatxPanel& panel = *Window->P_Statx;
+    for (const QLabel* field :
+         {panel.L_Overlap, panel.L_TBP, panel.L_THO, panel.L_Gl, panel.L_GlSig, panel.L_Slot}) {
+        EXPECT_EQ(field->text(), QStringLiteral("---"));
+    }
+}

@@ -1,6 +1,7 @@
 #include "shell/TF_ROVAMain.h"
 #include "graphs/R4_Printer.h"
 #include "graphs/TF_Print.h"
+#include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_ProjectFile.h"
@@ -20,12 +21,20 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -87,7 +96,7 @@ TEST_F(MainWindowTest, CancelOnTheSecondOfThreeModifiedProjectsKeepsItCurrent) {
         (QStringList{QStringLiteral("Project P3") + SaveQuestionEnd + QStringLiteral("no"),
                      QStringLiteral("Project P2") + SaveQuestionEnd + QStringLiteral("cancel")}));
     EXPECT_EQ(OpenProjects().size(), 3u);
-    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("ROVA4 - P2 [")));
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("ROVA4 - P2[*] [")));
 }
 
 TEST_F(MainWindowTest, CloseProjectAsksToSaveAModifiedProject) {
@@ -328,7 +337,7 @@ TEST_F(MainWindowTest, ProjectPropertiesNameTheProjectAndANewProjectGoesOnCancel
     Window->Command(QStringLiteral("M_PWProperties"))->trigger();
     EXPECT_EQ(project->Name, QStringLiteral("Oak study"));
     EXPECT_TRUE(project->Modified);
-    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("ROVA4 - Oak study [")));
+    EXPECT_TRUE(Window->windowTitle().startsWith(QStringLiteral("ROVA4 - Oak study[*] [")));
 
     WhenDialogShows([](QDialog& dialog) { dialog.reject(); });
     Window->Command(QStringLiteral("M_NewProject"))->trigger();
@@ -582,4 +591,160 @@ TEST_F(MainWindowTest, TransformOpensTheIndexWindowOnTheSelectionAndRecomputesSt
     EXPECT_EQ(DialogsShown, 1);
     EXPECT_EQ(a2->Mean, 100); // every record's statistics afterwards
     EXPECT_TRUE(project->Modified);
+}
+
+namespace {
+
+/// The access key of a caption ("&File" -> 'f'), 0 when it has none.
+QChar AccessKey(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (caption[i + 1] != QLatin1Char('&')) {
+                return caption[i + 1].toLower();
+            }
+            ++i;
+        }
+    }
+    return QChar();
+}
+
+/// The access keys of these menu items (and of their submenus' items) tell them apart.
+void ExpectDistinctAccessKeys(const QList<QAction*>& items, const QString& where) {
+    QHash<QChar, QString> taken;
+    for (const QAction* item : items) {
+        if (!item->isVisible() || item->isSeparator()) {
+            continue;
+        }
+        const QChar key = AccessKey(item->text());
+        if (!key.isNull()) {
+            EXPECT_FALSE(taken.contains(key))
+                << where.toStdString() << ": " << item->text().toStdString() << " and "
+                << taken.value(key).toStdString();
+            taken.insert(key, item->text());
+        }
+        if (item->menu()) {
+            ExpectDistinctAccessKeys(item->menu()->actions(), item->text());
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, TheMenuBarAndTheWindowMenuHaveDistinctAccessKeysInEveryLanguage) {
+    const auto* windowMenu = Window->findChild<QMenu*>(QStringLiteral("M_Window"));
+    ASSERT_NE(windowMenu, nullptr);
+    for (const int language : {1, 2, 3}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(LoadLanguageLibrary(language));
+        Window->ApplyTexts();
+        QList<QAction*> menuBar;
+        for (QAction* menu : Window->menuBar()->actions()) {
+            menuBar.append(new QAction(menu->text(), Window.get())); // the titles alone
+        }
+        ExpectDistinctAccessKeys(menuBar, QStringLiteral("menu bar"));
+        ExpectDistinctAccessKeys(windowMenu->actions(), windowMenu->title());
+    }
+    LoadLanguageLibrary(2);
+    Window->ApplyTexts();
+    const auto* acquire = Window->findChild<QMenu*>(QStringLiteral("M_Aquire"));
+    ASSERT_NE(acquire, nullptr);
+    EXPECT_EQ(acquire->menuAction()->text(), QStringLiteral("&Acquire Data"));
+}
+
+TEST_F(MainWindowTest, WindowMenuChecksTheOpenGraphWindowsAndBringsAClosedOneBack) {
+    Window->show();
+    Window->BarGraph->close();
+    QMenu* windowMenu = Window->findChild<QMenu*>(QStringLiteral("M_Window"));
+    ASSERT_NE(windowMenu, nullptr);
+    emit windowMenu->aboutToShow();
+    EXPECT_TRUE(Window->Command(QStringLiteral("M_YTGraph"))->isChecked());
+    EXPECT_TRUE(Window->Command(QStringLiteral("M_ExtGraph"))->isChecked());
+    EXPECT_FALSE(Window->Command(QStringLiteral("M_BarGraph"))->isChecked());
+    // Closing hid the window; choosing it in the menu brings it back in front.
+    Window->Command(QStringLiteral("M_BarGraph"))->trigger();
+    EXPECT_TRUE(Window->BarGraph->isVisible());
+    EXPECT_EQ(Window->MdiArea->activeSubWindow(), Window->BarGraph);
+    emit windowMenu->aboutToShow();
+    EXPECT_TRUE(Window->Command(QStringLiteral("M_BarGraph"))->isChecked());
+}
+
+TEST_F(MainWindowTest, TheSaveKeySavesAndTheTitleAndStatusLineSayWhatHappened) {
+    QTemporaryDir folder;
+    TProject* project = CurrentProject();
+    project->FileName = folder.filePath(QStringLiteral("keys.r4p"));
+    project->Modified = true;
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    Window->Refresh();
+    EXPECT_TRUE(Window->isWindowModified());
+    QTest::keySequence(Window.get(), QKeySequence(QKeySequence::Save));
+    EXPECT_TRUE(QFileInfo::exists(project->FileName));
+    EXPECT_FALSE(Window->isWindowModified());
+    EXPECT_EQ(Window->statusBar()->currentMessage(),
+              QStringLiteral("Project saved: ") + project->FileName);
+    // The other standard keys reach their commands too.
+    EXPECT_EQ(Window->Command(QStringLiteral("M_Exit"))->shortcut(),
+              QKeySequence(QKeySequence::Quit));
+}
+
+TEST_F(MainWindowTest, AnOpenedProjectIsShownWhereTheStoredTimeAxisShowsNoneOfIt) {
+    const struct {
+        int StoredFirstYear;
+        int ShownFirstYear;
+    } cases[] = {
+        {-3000, 1720 - 5}, // far away: the sample, with the usual margin
+        {1690, 1690},      // the records in view: the axis stays where the user put it
+    };
+    QTemporaryDir folder;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.StoredFirstYear);
+        const QString file = folder.filePath(QStringLiteral("p%1.r4p").arg(test.StoredFirstYear));
+        TProject* saved = NewProject();
+        for (const int offset : {1700, 1720}) {
+            AddRecord(*saved, QStringLiteral("R%1").arg(offset))->Offset = offset;
+        }
+        saved->Sample = saved->Records.back().get();
+        // The axis the project and the program remember, whichever the opening applies.
+        saved->Settings.YTGraphTOffset = test.StoredFirstYear;
+        saved->Settings.BarGraphTOffset = test.StoredFirstYear;
+        ASSERT_EQ(SaveProjectFile(*saved, file), 0);
+        CloseProject(saved);
+        Settings().YTGraphTOffset = test.StoredFirstYear;
+        Settings().BarGraphTOffset = test.StoredFirstYear;
+        Window->OpenProjectFile(file);
+        ASSERT_EQ(CurrentProject()->FileName, file);
+        EXPECT_EQ(Settings().YTGraphTOffset, test.ShownFirstYear);
+        EXPECT_EQ(Settings().BarGraphTOffset, test.ShownFirstYear);
+    }
+}
+
+TEST_F(MainWindowTest, AStoredPlaceBeyondTheScreenOpensWithinItsWorkArea) {
+    // A place kept from a larger screen, partly beyond this one.
+    Settings().MainX1 = 3000;
+    Settings().MainY1 = -50;
+    Settings().MainX2 = 5000;
+    Settings().MainY2 = 4000;
+    Window->ApplySettingsToWindows();
+    const QRect area = Window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(Window->geometry())) << Window->geometry().x();
+}
+
+TEST_F(MainWindowTest, TheRecordListKeepsItsColumnWidthsFromOneRunToTheNext) {
+    Window->FirstShow({});
+    Window->RecordList->Tree()->header()->resizeSection(0, 211);
+    Window->RecordList->Tree()->header()->resizeSection(6, 77);
+    Window->Refresh(); // a rebuild of the list keeps them too
+    EXPECT_EQ(Window->RecordList->Tree()->header()->sectionSize(0), 211);
+    EXPECT_EQ(Window->CloseDown(), 0);
+    // The group-members column is hidden: it keeps a width to be shown with later.
+    EXPECT_GT(Settings().ColWidth2, 0);
+
+    Window.reset();
+    Settings() = FactorySettings();
+    Window = std::make_unique<TF_ROVAMain>();
+    Window->FirstShow({});
+    const QHeaderView* header = Window->RecordList->Tree()->header();
+    EXPECT_EQ(header->sectionSize(0), 211);
+    EXPECT_EQ(header->sectionSize(6), 77);
+    Window->CloseDown();
 }

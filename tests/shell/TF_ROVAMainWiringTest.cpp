@@ -4,6 +4,7 @@
 
 #include "analysis/R4_Means.h"
 #include "analysis/TF_CheckGMV.h"
+#include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
 #include "formats/R4_Import.h"
 #include "graphs/TF_BarGraph.h"
@@ -17,12 +18,13 @@
 #include "shell/MainWindowFixture.h"
 #include "shell/R4_CompanionLink.h"
 #include "shell/TF_GetDate.h"
+#include "shell/TF_HelpViewer.h"
+#include "shell/TF_StatxPanel.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -378,23 +381,7 @@ TEST_F(MainWindowWiringTest, ProjectDatesAreChosenInTheDateDialog) {
     EXPECT_EQ(project->CreationDate, QLocale().toString(QDate(2024, 3, 9), QLocale::ShortFormat));
 }
 
-namespace {
-
-/// Stands in for the help viewer: notes the pages it is asked to open.
-class THelpViewer : public QObject {
-    Q_OBJECT
-public slots:
-    void Open(const QUrl& page) { Opened.append(page); }
-
-public:
-    QList<QUrl> Opened;
-};
-
-} // namespace
-
 TEST_F(MainWindowWiringTest, F1OpensTheHelpOfTheWindowInFrontFromEveryWindow) {
-    THelpViewer viewer;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "Open");
     Window->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     Window->SetGraphMode(3);
@@ -411,9 +398,14 @@ TEST_F(MainWindowWiringTest, F1OpensTheHelpOfTheWindowInFrontFromEveryWindow) {
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &f1);
     Window->RecordEditor->reject();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(viewer.Opened.size(), 1);
-    EXPECT_TRUE(viewer.Opened.front().toLocalFile().contains(QStringLiteral("/help/")));
+    // The page opens in the program's own help window, which follows its links.
+    auto* viewer = Window->findChild<TF_HelpViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->Browser->source().toLocalFile().contains(QStringLiteral("/help/")));
+    EXPECT_FALSE(viewer->Browser->documentTitle().isEmpty());
+    EXPECT_TRUE(Answers.Log.isEmpty());
+    viewer->close();
 }
 
 namespace {
@@ -503,4 +495,39 @@ TEST_F(MainWindowWiringTest, GermanUsersSeeNoEnglishInTheWindowsThatShowedIt) {
     EXPECT_FALSE(shown.join(QLatin1Char('\n')).contains(QStringLiteral("Statistics for record")));
 }
 
-#include "TF_ROVAMainWiringTest.moc"
+TEST_F(MainWindowWiringTest, TheMainWindowsOwnBarsAndTheSyncHeadersSpeakGerman) {
+    // The main window is built before start-up loads the user's language, as in the program.
+    AddChecked(QStringLiteral("A"), 1000, Rings(30, 100));
+    AddChecked(QStringLiteral("B"), 1005, Rings(30, 120));
+    project->Reference = project->Records[0].get();
+    project->Sample = project->Records[1].get();
+    ASSERT_TRUE(LoadLanguageLibrary(1));
+    Window->show();
+    Window->Refresh();
+    QStringList shown = {Window->RecordListDock->windowTitle()};
+    for (const QWidget* bar : {static_cast<QWidget*>(Window->RecordList), Window->YTGraph->widget(),
+                               static_cast<QWidget*>(Window->P_Statx)}) {
+        for (const QAction* action : bar->findChildren<QAction*>()) {
+            shown << action->text();
+        }
+        for (const QLabel* label : bar->findChildren<QLabel*>()) {
+            shown << label->text();
+        }
+    }
+    SyncWindow().ShowInteractive();
+    const QTreeWidgetItem* headers = SyncWindow().findChild<QTreeWidget*>()->headerItem();
+    for (int column = 0; column < headers->columnCount(); ++column) {
+        shown << headers->text(column);
+    }
+    SyncWindow().close();
+    LoadLanguageLibrary(2);
+    for (const char* german :
+         {"Mittel", "Probe", "Logarithmische Ordinate", "Überlappung", "Endjahr"}) {
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(german))) << german;
+    }
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral(" Objekte"))) << shown.first().toStdString();
+    for (const char* english : {"Mean", "Sample", "Swap", "Means only", "Logarithmic ordinate",
+                                "Show points", "Overlap", "End Year"}) {
+        EXPECT_FALSE(shown.contains(QString::fromLatin1(english))) << english;
+    }
+}
