@@ -7,8 +7,10 @@
 // showing the file named after the window's name), "merge" (the merge dialog on that project
 // file), "itrdb" (the data bank window on that address), "exportfh", "exporttucson", "exporthem",
 // "exportexcel" or "info" (the information window on the project's first record), "filter",
-// "checkgmv", "editrecord" or "getdate", or a dialog of the lists and the setup (see
-// SaveListWindow). scripts/screenshot runs it under Xvfb; ROVA4_LANGUAGE chooses the language.
+// "checkgmv", "editrecord", "getdate" or "help" (the help window on its contents), or a dialog
+// of the lists and the setup (see SaveListWindow). The project "-" starts without a project, as
+// a first start does. scripts/screenshot runs it under Xvfb; ROVA4_LANGUAGE chooses the
+// language.
 #include "analysis/R4_Filter.h"
 #include "analysis/TF_CheckGMV.h"
 #include "analysis/TF_FHSync.h"
@@ -37,7 +39,9 @@
 #include "model/TF_EditRecord.h"
 #include "model/TF_RecordList.h"
 #include "platform/R4_Dialogs.h"
+#include "shell/R4_CompanionLink.h"
 #include "shell/TF_GetDate.h"
+#include "shell/TF_HelpViewer.h"
 #include "shell/TF_ROVAMain.h"
 
 #include <QAction>
@@ -241,6 +245,11 @@ QWidget* ShowWindow(TF_ROVAMain& window, const QString& name, const QString& fil
         Settle(1000);
         return shown;
     }
+    if (name == QLatin1String("help")) {
+        ShowHelp(0);
+        Settle(1000);
+        return window.findChild<TF_HelpViewer*>();
+    }
     if (name == QLatin1String("sync")) {
         SyncWindow().ShowInteractive();
         Settle(1500);
@@ -339,7 +348,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
                              "[HINT.png | --window "
                              "sync|yt|ext|bar|exportfh|exporttucson|exporthem|exportexcel|info|"
-                             "filter|checkgmv|editrecord|getdate | --window "
+                             "filter|checkgmv|editrecord|getdate|help | --window "
                              "importfh|importtucson|importcatras|importhemmenhofen|importwindendro|"
                              "importgroup|importraw|merge FILE | --window itrdb URL | "
                              "--window setup0..setup9|"
@@ -357,7 +366,8 @@ int main(int argc, char** argv) {
     StartModel();
     TF_ROVAMain window;
     window.show();
-    window.FirstShow({arguments.at(1)});
+    const bool noProject = arguments.at(1) == QLatin1String("-");
+    window.FirstShow(noProject ? QStringList() : QStringList{arguments.at(1)});
     Settle(1500);
     for (const QString& message : messages.Log) {
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
