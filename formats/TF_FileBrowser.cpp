@@ -55,9 +55,10 @@ TF_FileBrowser::TF_FileBrowser(QWidget* parent)
     SW_Files->addWidget(TV_Files);
     S_Split->addWidget(TV_Folders);
     S_Split->addWidget(SW_Files);
-    // The file names need the room more than the folder tree.
+    // The file names need the room more than the folder tree, which still shows a few levels
+    // of names at the dialogs' first size.
     S_Split->setStretchFactor(1, 2);
-    S_Split->setSizes({150, 250});
+    S_Split->setSizes({260, 440});
 
     SB_Up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
     SB_View->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));

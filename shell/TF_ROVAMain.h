@@ -68,8 +68,9 @@ public:
     void ApplySettingsToWindows();
     /// The graphs scroll so that the record's first year minus 5 is at their left edge.
     void DisplayRecord(const TRecord* record);
-    /// A graph whose time axis shows none of the project's records scrolls to the sample, or
-    /// to the project's first year (when another project comes in front, as when one opens).
+    /// A graph whose time axis shows nothing of the sample (without a sample: none of the
+    /// project's records) scrolls to it (when another project comes in front, as when one
+    /// opens).
     /// False when the project has no records yet.
     bool BringRecordsIntoView();
     int GraphMode() const { return CurrentGraphMode; }
@@ -242,6 +243,8 @@ private:
     void ToggleRecordList();
     void ToggleProjectWindow();
     void ApplyToolBarSettings();
+    /// The first run's size: the screen's work area (the stored size is for a small screen).
+    void FillScreen();
     /// Closes every other top-level window of the program (the way out closes them all).
     void CloseOtherWindows();
     /// Puts the window's geometry and toolbar places into the settings before they are saved.

@@ -24,8 +24,10 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -62,6 +64,8 @@ void CopyTemplate(const QString& templateName, const QString& target) {
 } // namespace
 
 void TF_ROVAMain::FirstShow(const QStringList& arguments) {
+    // Nothing stored yet: the program runs for the first time on this account.
+    const bool firstRun = !TExtRegistry().ValueExists(QStringLiteral("MainX1"));
     try {
         LoadSettings();
     } catch (const ERegistryError&) {
@@ -77,6 +81,9 @@ void TF_ROVAMain::FirstShow(const QStringList& arguments) {
     CopyTemplate(QStringLiteral("KEYS_TSAP30.XML"),
                  WorkFolder() + QStringLiteral("/KEYS_TSAP30.XML"));
     ApplySettingsToWindows();
+    if (firstRun) {
+        FillScreen();
+    }
     LoadListsAtStart();
     // The marker of the previous run is checked before a command-line project is opened, so
     // that its open copy cannot replace the safety copy a crashed session left.
@@ -96,6 +103,17 @@ void TF_ROVAMain::FirstShow(const QStringList& arguments) {
         YTGraph->showMaximized();
     }
     BackupTimer->start();
+}
+
+void TF_ROVAMain::FillScreen() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    // The work area less a margin, so that the frame stays visible on every desktop.
+    constexpr int Margin = 20;
+    const QRect area = screen->availableGeometry();
+    setGeometry(area.adjusted(Margin, Margin * 2, -Margin, -Margin));
 }
 
 void TF_ROVAMain::InstanceStarted(const QStringList& arguments) {

@@ -85,18 +85,22 @@ bool TF_ROVAMain::BringRecordsIntoView() {
     if (!project || project->Records.empty()) {
         return false;
     }
+    // The sample is what the user works on; without one, any of the project's records.
     int first = project->Records.front()->Offset;
     int last = project->Records.front()->EndYear();
-    for (const auto& record : project->Records) {
-        first = std::min(first, record->Offset);
-        last = std::max(last, record->EndYear());
+    if (project->Sample) {
+        first = project->Sample->Offset;
+        last = project->Sample->EndYear();
+    } else {
+        for (const auto& record : project->Records) {
+            first = std::min(first, record->Offset);
+            last = std::max(last, record->EndYear());
+        }
     }
-    // The sample is what the user works on; without one, the project's first years.
-    const int start = (project->Sample ? project->Sample->Offset : first) - DisplayMargin;
     for (QMdiSubWindow* window : {YTGraph, ExtGraph, BarGraph}) {
         auto* graph = static_cast<TF_GraphWindow*>(window->widget());
         if (!graph->ShowsYears(first, last)) {
-            graph->SetFirstYear(start);
+            graph->SetFirstYear(first - DisplayMargin);
         }
     }
     return true;

@@ -360,7 +360,8 @@ int main(int argc, char** argv) {
     TScriptedDialogs messages({}, QString());
     SetDialogService(&messages);
     // ROVA4_LANGUAGE=1 (German) or 3 (French) takes the picture in that language.
-    if (qEnvironmentVariableIsSet("ROVA4_LANGUAGE")) {
+    const bool otherLanguage = qEnvironmentVariableIsSet("ROVA4_LANGUAGE");
+    if (otherLanguage) {
         LoadLanguageLibrary(qEnvironmentVariableIntValue("ROVA4_LANGUAGE"));
     }
     StartModel();
@@ -368,6 +369,10 @@ int main(int argc, char** argv) {
     window.show();
     const bool noProject = arguments.at(1) == QLatin1String("-");
     window.FirstShow(noProject ? QStringList() : QStringList{arguments.at(1)});
+    if (otherLanguage) {
+        // As though the user had chosen it: the help pages follow the setting.
+        Settings().Language = qEnvironmentVariableIntValue("ROVA4_LANGUAGE");
+    }
     Settle(1500);
     for (const QString& message : messages.Log) {
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
