@@ -179,7 +179,7 @@ bool TF_GraphWindow::ShowsYears(int first, int last) {
     const TGraphAxisSettings axis = AxisSettings();
     // A graph not laid out yet counts as the width it is first shown with.
     constexpr int UnshownWidth = 600;
-    const int width = Graph->width() > 1 ? Graph->width() : UnshownWidth;
+    const int width = Graph->isVisible() ? Graph->width() : UnshownWidth;
     const int shownYears = width * 10 / std::max(1, *axis.HZoom);
     return first <= *axis.FirstYear + shownYears && last >= *axis.FirstYear;
 }

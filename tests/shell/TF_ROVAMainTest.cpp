@@ -692,7 +692,7 @@ TEST_F(MainWindowTest, AnOpenedProjectIsShownWhereTheStoredTimeAxisShowsNoneOfIt
         int StoredFirstYear;
         int ShownFirstYear;
     } cases[] = {
-        {-3000, 1720 - 5}, // far away: the sample, with the usual margin
+        {-3000, 1700 - 5}, // far away: the sample, with the usual margin
         {1690, 1690},      // the records in view: the axis stays where the user put it
     };
     QTemporaryDir folder;
@@ -703,7 +703,7 @@ TEST_F(MainWindowTest, AnOpenedProjectIsShownWhereTheStoredTimeAxisShowsNoneOfIt
         for (const int offset : {1700, 1720}) {
             AddRecord(*saved, QStringLiteral("R%1").arg(offset))->Offset = offset;
         }
-        saved->Sample = saved->Records.back().get();
+        saved->Sample = saved->Records.front().get();
         // The axis the project and the program remember, whichever the opening applies.
         saved->Settings.YTGraphTOffset = test.StoredFirstYear;
         saved->Settings.BarGraphTOffset = test.StoredFirstYear;
