@@ -43,7 +43,8 @@ bool LoadRecordsFile(const QString& fileName, TProject& project, QString& error)
             QStringLiteral("cannot open ") + fileName + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    if (!LooksLikeXml(file)) {
+    // The XML formats of other programs are told by their extension.
+    if (RecordFileKindByName(fileName) != TRecordFileKind::Unknown || !LooksLikeXml(file)) {
         file.close();
         return LoadExchangeFile(fileName, project, error);
     }

@@ -22,7 +22,7 @@ const std::vector<TToolCommand>& ToolCommands() {
         {"text", "text N [--language 1|2|3]  print text number N of a language", RunText},
         {"info",
          "info FILE...  one line per record of each project or exchange file (Heidelberg, "
-         "Tucson, CATRAS, Hemmenhofen, WinDendro)",
+         "Tucson, CATRAS, Hemmenhofen, WinDendro, LMX, SKEODAQ)",
          RunInfo},
         {"convert",
          "convert IN OUT [--to heidelberg|tucson|hemmenhofen|project]  a project or exchange "

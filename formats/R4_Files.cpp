@@ -1,8 +1,11 @@
 #include "formats/R4_Files.h"
 
+#include "formats/R4_LMX.h"
+#include "formats/R4_SDAQ.h"
 #include "formats/R4_TextFile.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/R4_Settings.h"
 #include "model/R4_Vocabulary.h"
 
 #include <QFileInfo>
@@ -10,10 +13,6 @@
 namespace {
 
 constexpr int TextRingInserted = 7035;
-
-bool IsCatrasFileName(const QString& fileName) {
-    return QFileInfo(fileName).suffix().compare(QLatin1String("cat"), Qt::CaseInsensitive) == 0;
-}
 
 /// The one series of a CATRAS file, as a list.
 TReadResult ReadCatrasFile(const QString& fileName, TRecordList& records) {
@@ -25,7 +24,52 @@ TReadResult ReadCatrasFile(const QString& fileName, TRecordList& records) {
     return result;
 }
 
+/// The records of a measurement file at the resolution it states.
+TReadResult ReadLMXRecords(const QString& fileName, TRecordList& records) {
+    TLMXFile file;
+    const TReadResult result = ReadLMXFile(fileName, file);
+    if (!result.Ok()) {
+        return result;
+    }
+    TReadResult made = LMXRecords(fileName, file, file.Dpi, Settings().RoundLMXDistances, records);
+    made.Warnings.append(result.Warnings);
+    return made;
+}
+
+/// Reads a file of a format told by its extension.
+TReadResult ReadByName(const QString& fileName, TRecordFileKind kind, TRecordList& records) {
+    switch (kind) {
+    case TRecordFileKind::Catras:
+        return ReadCatrasFile(fileName, records);
+    case TRecordFileKind::LMX:
+    case TRecordFileKind::LMXExtended:
+    case TRecordFileKind::LMX4:
+        return ReadLMXRecords(fileName, records);
+    case TRecordFileKind::SDAQ:
+        return ReadSDAQFile(fileName, records);
+    default:
+        return TReadResult::Failure(2, fileName, 0,
+                                    QStringLiteral("not a file of a format this program reads"));
+    }
+}
+
 } // namespace
+
+TRecordFileKind RecordFileKindByName(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const std::pair<QLatin1String, TRecordFileKind> kinds[] = {
+        {QLatin1String("cat"), TRecordFileKind::Catras},
+        {QLatin1String("lmx"), TRecordFileKind::LMX},
+        {QLatin1String("lmxx"), TRecordFileKind::LMXExtended},
+        {QLatin1String("lmx4"), TRecordFileKind::LMX4},
+        {QLatin1String("sdaq"), TRecordFileKind::SDAQ}};
+    for (const auto& [extension, kind] : kinds) {
+        if (suffix == extension) {
+            return kind;
+        }
+    }
+    return TRecordFileKind::Unknown;
+}
 
 QString FileProblemText(const QString& fileName, int line, const QString& message) {
     if (line > 0) {
@@ -90,11 +134,12 @@ TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecor
     if (!QFileInfo(fileName).isFile()) {
         return TReadResult::Failure(1, fileName, 0, QStringLiteral("the file does not exist"));
     }
-    if (IsCatrasFileName(fileName)) {
+    const TRecordFileKind named = RecordFileKindByName(fileName);
+    if (named != TRecordFileKind::Unknown) {
         if (kind) {
-            *kind = TRecordFileKind::Catras;
+            *kind = named;
         }
-        return ReadCatrasFile(fileName, records);
+        return ReadByName(fileName, named, records);
     }
     if (!ReadTextLines(fileName, lines, &error)) {
         return TReadResult::Failure(1, fileName, 0, error);
@@ -114,8 +159,7 @@ TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecor
         return ReadHemmenhofenLines(lines, fileName, records);
     case TRecordFileKind::WinDendro:
         return ReadWinDendroLines(lines, fileName, records);
-    case TRecordFileKind::Catras:
-    case TRecordFileKind::Unknown:
+    default:
         break;
     }
     return TReadResult::Failure(2, fileName, 0,

@@ -188,8 +188,16 @@ enum class TRecordFileKind {
     TucsonChronology,
     Catras,
     Hemmenhofen,
-    WinDendro
+    WinDendro,
+    LMX,
+    LMXExtended,
+    LMX4,
+    SDAQ
 };
+
+/// The formats told by their extension alone (letter case not counted): CATRAS ".cat", the
+/// measurement files ".lmx", ".lmxx", ".lmx4" and SKEODAQ ".sdaq"; Unknown for the others.
+TRecordFileKind RecordFileKindByName(const QString& fileName);
 
 /// The format of a file's lines: Hemmenhofen when the first line starts with ".", WinDendro
 /// when it holds "WINDENDRO", Heidelberg when the first line that is not blank starts with
@@ -205,10 +213,11 @@ QStringList ClipboardExportLines(const TProject& project, int clipboardFormat);
 /// True for the clipboard formats that ClipboardExportLines writes (1 and 3).
 bool ClipboardFormatWritable(int clipboardFormat);
 
-/// Reads every record of an exchange file, whichever format it is: CATRAS by the extension
-/// ".cat", the text formats by DetectRecordFile (header lines of ring-width files found by their
-/// content). Code 1 when the file cannot be read, 2 when it is none of these formats; otherwise
-/// the result of the format's reader.
+/// Reads every record of an exchange file, whichever format it is: those of
+/// RecordFileKindByName by their extension (measurement files at the resolution they state,
+/// widths rounded as the settings say), the text formats by DetectRecordFile (header lines of
+/// ring-width files found by their content). Code 1 when the file cannot be read, 2 when it is none
+/// of these formats; otherwise the result of the format's reader.
 TReadResult ReadRecordFile(const QString& fileName, TRecordList& records,
                            TRecordFileKind* kind = nullptr);
 

@@ -28,7 +28,9 @@ constexpr std::array<char16_t, 128> Cp437High = {
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
-QString DecodeCp1252(const char* data, qsizetype size) {
+} // namespace
+
+QString DecodeCodePage1252(const char* data, qsizetype size) {
     QString text(size, Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < size; ++i) {
@@ -41,6 +43,8 @@ QString DecodeCp1252(const char* data, qsizetype size) {
     }
     return text;
 }
+
+namespace {
 
 char EncodeCp1252(char16_t unit) {
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
@@ -75,7 +79,7 @@ QString DecodeBytes(const QByteArray& bytes) {
     if (!utf8.hasError()) {
         return text;
     }
-    return DecodeCp1252(bytes.constData(), bytes.size());
+    return DecodeCodePage1252(bytes.constData(), bytes.size());
 }
 
 /// Splits at LF and then each piece at CR; both searches are Qt's vectorised ones, which
@@ -124,6 +128,12 @@ char* EncodeLine(const QString& line, char* out) {
 }
 
 } // namespace
+
+QByteArray EncodeCodePage1252(const QString& text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    bytes.truncate(EncodeLine(text, bytes.data()) - bytes.data());
+    return bytes;
+}
 
 TTextLines DecodeText(const QByteArray& bytes) {
     TTextLines text;

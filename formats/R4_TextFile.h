@@ -38,6 +38,11 @@ std::vector<QStringView> LineViews(const QStringList& lines);
 /// for their header texts); bytes below 0x80 are ASCII.
 QString DecodeCodePage437(const char* data, qsizetype size);
 
+/// Decodes and encodes Windows-1252 text (the 8-bit code page of binary formats and shared
+/// blocks); a character the code page cannot hold is encoded as "?".
+QString DecodeCodePage1252(const char* data, qsizetype size);
+QByteArray EncodeCodePage1252(const QString& text);
+
 /// Encodes lines for a file: Windows-1252, each line followed by CR LF.
 QByteArray EncodeTextLines(const QStringList& lines);
 

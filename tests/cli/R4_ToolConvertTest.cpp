@@ -151,4 +151,40 @@ TEST(ToolConvertTest, CatrasHemmenhofenAndWinDendroFiles) {
     EXPECT_EQ(again[0]->Location, original[0]->Location.left(15).trimmed());
 }
 
+TEST(ToolConvertTest, MeasurementAndSkeodaqFiles) {
+    const QString corpus = QStringLiteral(ROVA_TEST_DATA "/../fuzz/corpus/");
+    const TRun info = RunTool({QStringLiteral("info"), corpus + QLatin1String("lmx/two-paths.lmx"),
+                               corpus + QLatin1String("lmx4/three-paths.lmx4"),
+                               corpus + QLatin1String("lmxx/two-paths.lmxx"),
+                               corpus + QLatin1String("sdaq/density.sdaq")});
+    EXPECT_EQ(info.Status, 0) << info.Err.toStdString();
+    for (const char* line :
+         {"\ttwo-paths\t-1\t7\t8\t174.875000\n", "\tthree-paths_South\t", "\tthree-paths_East\t",
+          "\ttwo-paths_B\t", "\tB4N1\t-1\t1\t2\t1.150000\n"}) {
+        EXPECT_TRUE(info.Out.contains(QLatin1String(line))) << line << info.Out.toStdString();
+    }
+
+    const QString unresolved = corpus + QLatin1String("lmx/no-resolution.lmx");
+    const TRun refused = RunTool({QStringLiteral("info"), unresolved});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_TRUE(refused.Err.contains(unresolved + QLatin1String(": no image resolution")))
+        << refused.Err.toStdString();
+
+    QTemporaryDir folder;
+    // Rounded widths survive the Heidelberg file's whole numbers.
+    const QString input = corpus + QLatin1String("lmx4/three-paths.lmx4");
+    const QString heidelberg = folder.filePath(QStringLiteral("paths.fh"));
+    const TRun convert = RunTool({QStringLiteral("convert"), input, heidelberg});
+    ASSERT_EQ(convert.Status, 0) << convert.Err.toStdString();
+    TRecordList original;
+    TRecordList again;
+    ASSERT_TRUE(ReadRecordFile(input, original).Ok());
+    ASSERT_TRUE(ReadRecordFile(heidelberg, again).Ok());
+    ASSERT_EQ(again.size(), 3u);
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i]->Keycode, original[i]->Keycode);
+        EXPECT_EQ(again[i]->Values.items(), original[i]->Values.items());
+    }
+}
+
 } // namespace
