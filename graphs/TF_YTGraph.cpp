@@ -67,12 +67,14 @@ void TF_YTGraph::BuildTools() {
             active->setChecked(false);
         }
     });
-    // The link to the image measuring program is not built yet: its button stays disabled.
+    // While down, the main window tells the image measuring program what is looked at.
     QAction* imageProgram = ToolBar()->addAction(QStringLiteral("LMX"));
+    imageProgram->setObjectName(QStringLiteral("SB_LMX"));
     SetToolTexts(imageProgram, 0, TextConnectToLMX);
     imageProgram->setCheckable(true);
     imageProgram->setChecked(s.YTGraphLMXConnect);
-    imageProgram->setEnabled(false);
+    connect(imageProgram, &QAction::toggled, this,
+            [](bool down) { Settings().YTGraphLMXConnect = down; });
     AlertButton = new QToolButton(ToolBar());
     AlertButton->setText(QStringLiteral("!"));
     SetToolTexts(AlertButton, 0, TextShiftedCurves);
@@ -171,6 +173,9 @@ bool TF_YTGraph::ClickGraph(QMouseEvent* event) {
                              event->modifiers() & Qt::ControlModifier);
         }
         return true;
+    }
+    if (Settings().YTGraphLMXConnect) {
+        emit LMXYearClicked(XToYear(CurrentAxis(), point.x()));
     }
     TProject* project = CurrentProject();
     TRecord* sample = project ? project->Sample : nullptr;

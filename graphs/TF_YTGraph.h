@@ -16,6 +16,8 @@ signals:
     /// The sample's curve was dragged to other years: the statistics follow at once. The
     /// release reports the new position with ProjectChanged.
     void SampleDragged();
+    /// A click at a year while the LMX button is down: the image program is to show it.
+    void LMXYearClicked(int year);
 
 protected:
     TGraphAxisSettings AxisSettings() override;

@@ -79,6 +79,7 @@ TF_ROVAMain::TF_ROVAMain(QWidget* parent)
     CreateSetup();
     BackupTimer->setInterval(1000);
     connect(BackupTimer, &QTimer::timeout, this, &TF_ROVAMain::BackupTick);
+    CreateLMXLink();
     ModelHooks().ObjectDestroyed = [this](const TDendroObject* object) {
         RecordClipboard().Forget(object);
         RecordEditor->Forget(object);

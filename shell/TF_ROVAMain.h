@@ -31,6 +31,7 @@ class TProject;
 class TProjectDialogs;
 class TF_ITRDB;
 class TStatxPanel;
+class TLMXLink;
 
 /// The frame of the workbench: the three graph windows in a multiple-document area, the
 /// record list and the projects window as docks, seven toolbars, the statistics panel and
@@ -106,6 +107,8 @@ public:
     void ImportCatrasCommand();
     void ImportHemmenhofenCommand();
     void ImportWinDendroCommand();
+    void ImportLMXCommand();
+    void ImportSDAQCommand();
     void ImportGroupFileCommand();
     /// The raw data import: the windows refresh after every record it adds.
     void ImportRawCommand();
@@ -161,6 +164,21 @@ public:
     /// A new record in the active group typed into the record editor; saved when
     /// SaveAfterMeasuring is on, again while ContinuousMeasuring is on and it was kept.
     void ManualEntry();
+
+    // Link to the image measuring program.
+    /// Writes the record's image file, keycode and colour into the shared block and tells the
+    /// image program, with a ring index.
+    void PublishRecord(const TRecord& record, int ringIndex);
+    /// A click at a year of the YT graph: the sample and then the reference, each with the
+    /// index of its ring of that year.
+    void PublishYear(int year);
+    /// The image program changed the measurement of an image: the sample and the reference
+    /// read from that file (its name compared without letter case) are read again.
+    void LMXMeasurementChanged(const QString& imageFile);
+    TLMXLink* LMXLink = nullptr;
+    /// Publishes the sample and the reference every second while the YT graph's LMX button is
+    /// down and no measuring window is open.
+    QTimer* LMXTimer = nullptr;
 
     // Dating: the synchronisation window, its assistants and the mean-value check.
     void SynchronizeGroupCommand(bool selectedGroups);
@@ -270,6 +288,11 @@ private:
     std::function<void()> SaveHandler();
     std::function<void()> SaveAsHandler();
     void BackupTick();
+    void CreateLMXLink();
+    void LMXTick();
+    /// Reads the record again from its measurement file; false when it could not be read (the
+    /// status line then says why).
+    bool ReloadFromLMX(TProject& project, TRecord& record);
     /// Refuses a change of the active group when it is fixed or locked (with the message).
     bool ActiveGroupChangeable();
 

@@ -8,9 +8,11 @@
 #include "formats/TF_ITRDB.h"
 #include "formats/TF_ImportFH.h"
 #include "formats/TF_ImportFileList.h"
+#include "formats/TF_ImportLMX3.h"
 #include "formats/TF_ImportR3Grp.h"
 #include "formats/TF_ImportR4P.h"
 #include "formats/TF_ImportRaw.h"
+#include "formats/TF_ImportSDAQ.h"
 #include "formats/TF_ImportTucson.h"
 #include "formats/TF_ImportWinDendro.h"
 #include "language/R4_Text.h"
@@ -113,6 +115,20 @@ void TF_ROVAMain::ImportHemmenhofenCommand() {
 void TF_ROVAMain::ImportWinDendroCommand() {
     std::vector<TRecord*> imported;
     if (RunImportDialog<TF_ImportWinDendro>(this, imported)) {
+        ShowImportedRecords(imported);
+    }
+}
+
+void TF_ROVAMain::ImportLMXCommand() {
+    std::vector<TRecord*> imported;
+    if (RunImportDialog<TF_ImportLMX3>(this, imported)) {
+        ShowImportedRecords(imported);
+    }
+}
+
+void TF_ROVAMain::ImportSDAQCommand() {
+    std::vector<TRecord*> imported;
+    if (RunImportDialog<TF_ImportSDAQ>(this, imported)) {
         ShowImportedRecords(imported);
     }
 }

@@ -103,6 +103,7 @@ void TF_ROVAMain::FirstShow(const QStringList& arguments) {
         YTGraph->showMaximized();
     }
     BackupTimer->start();
+    LMXTimer->start();
 }
 
 void TF_ROVAMain::FillScreen() {
@@ -170,6 +171,7 @@ int TF_ROVAMain::CloseDown() {
     }
     Refresh();
     BackupTimer->stop();
+    LMXTimer->stop();
     SaveListsAtEnd();
     DeleteRunningMarker();
     QFile::remove(WorkTmpFolder() + QStringLiteral("/ITRDBImport.txt"));

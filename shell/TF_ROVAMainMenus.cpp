@@ -120,7 +120,8 @@ void TF_ROVAMain::CreateFileMenu() {
     // The import dialogs of the exchange formats; each is wired when its format is built.
     M_Import->addAction(
         AddCommand(QStringLiteral("M_ImportR32Grp"), 22, 0, [this] { ImportGroupFileCommand(); }));
-    M_Import->addAction(AddCommand(QStringLiteral("M_ImportLMX3"), 53, 20007, nullptr));
+    M_Import->addAction(
+        AddCommand(QStringLiteral("M_ImportLMX3"), 53, 20007, [this] { ImportLMXCommand(); }));
     M_Import->addAction(
         AddCommand(QStringLiteral("M_ImportFH"), 20, 20008, [this] { ImportFHCommand(); }));
     M_Import->addAction(
@@ -133,8 +134,9 @@ void TF_ROVAMain::CreateFileMenu() {
                                    [this] { ImportWinDendroCommand(); }));
     M_Import->addAction(
         AddCommand(QStringLiteral("M_ITRDB"), 64, 20013, [this] { ITRDBCommand(); }));
-    M_Import->addAction(
-        AddFixedCommand(QStringLiteral("M_ImportSDAQ"), QStringLiteral("SKEODAQ files"), nullptr));
+    M_Import->addAction(AddFixedCommand(QStringLiteral("M_ImportSDAQ"),
+                                        QStringLiteral("SKEODAQ files"),
+                                        [this] { ImportSDAQCommand(); }));
     M_Import->addAction(
         AddCommand(QStringLiteral("M_ImportRaw"), 90, 0, [this] { ImportRawCommand(); }));
     M_Export = M_File->addMenu(QString());
@@ -294,14 +296,14 @@ void TF_ROVAMain::CreateToolButtons() {
     };
     const TImportButton imports[] = {
         {"SB_ImportR32Grp", 0, &TF_ROVAMain::ImportGroupFileCommand},
-        {"SB_ImportLMX3", 20007, nullptr},
+        {"SB_ImportLMX3", 20007, &TF_ROVAMain::ImportLMXCommand},
         {"SB_ImportFH", 20008, &TF_ROVAMain::ImportFHCommand},
         {"SB_ImportTucson", 20011, &TF_ROVAMain::ImportTucsonCommand},
         {"SB_ImportCatras", 20009, &TF_ROVAMain::ImportCatrasCommand},
         {"SB_ImportHemmenhofen", 20010, &TF_ROVAMain::ImportHemmenhofenCommand},
         {"SB_ImportWinDendro", 20012, &TF_ROVAMain::ImportWinDendroCommand},
         {"SB_ImportRaw", 0, &TF_ROVAMain::ImportRawCommand},
-        {"SB_ImportSDAQ", 0, nullptr},
+        {"SB_ImportSDAQ", 0, &TF_ROVAMain::ImportSDAQCommand},
         {"SB_ITRDB", 20013, &TF_ROVAMain::ITRDBCommand}};
     for (const TImportButton& button : imports) {
         std::function<void()> handler;

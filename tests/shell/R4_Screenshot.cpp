@@ -3,7 +3,8 @@
 // record list shows for the project's first record. With --window and a name it saves instead
 // the picture of one window: "sync" (the synchronisation window after its scan), "yt", "ext" or
 // "bar" (that graph window, maximised), "importfh", "importtucson", "importcatras",
-// "importhemmenhofen", "importwindendro", "importgroup" or "importraw" (the import dialog
+// "importhemmenhofen", "importwindendro", "importgroup", "importraw", "importlmx" or
+// "importsdaq" (the import dialog
 // showing the file named after the window's name), "merge" (the merge dialog on that project
 // file), "itrdb" (the data bank window on that address), "exportfh", "exporttucson", "exporthem",
 // "exportexcel" or "info" (the information window on the project's first record), "filter",
@@ -22,9 +23,11 @@
 #include "formats/TF_ITRDB.h"
 #include "formats/TF_ImportFH.h"
 #include "formats/TF_ImportFileList.h"
+#include "formats/TF_ImportLMX3.h"
 #include "formats/TF_ImportR3Grp.h"
 #include "formats/TF_ImportR4P.h"
 #include "formats/TF_ImportRaw.h"
+#include "formats/TF_ImportSDAQ.h"
 #include "formats/TF_ImportTucson.h"
 #include "formats/TF_ImportWinDendro.h"
 #include "formats/TF_Info.h"
@@ -129,6 +132,21 @@ QDialog* ShowFormatDialog(TF_ROVAMain& window, const QString& name, const QStrin
         dialog->show();
         dialog->P_Files->SelectFile(file);
         dialog->ListFile(file);
+        return dialog;
+    }
+    if (name == QLatin1String("importlmx")) {
+        Settings().LMXImportLastPath = QFileInfo(file).absolutePath();
+        auto* dialog = new TF_ImportLMX3(&window);
+        dialog->show();
+        dialog->P_Files->SelectFile(file);
+        dialog->AnalyseFile(file);
+        return dialog;
+    }
+    if (name == QLatin1String("importsdaq")) {
+        auto* dialog = new TF_ImportSDAQ(&window);
+        dialog->show();
+        dialog->P_Files->SelectFile(file);
+        dialog->ShowFile(file);
         return dialog;
     }
     if (name == QLatin1String("importgroup")) {
@@ -345,15 +363,16 @@ int main(int argc, char** argv) {
     const bool oneWindow = (arguments.size() == 5 || arguments.size() == 6) &&
                            arguments.at(3) == QLatin1String("--window");
     if (arguments.size() != 3 && arguments.size() != 4 && !oneWindow) {
-        std::fprintf(stderr, "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
-                             "[HINT.png | --window "
-                             "sync|yt|ext|bar|exportfh|exporttucson|exporthem|exportexcel|info|"
-                             "filter|checkgmv|editrecord|getdate|help | --window "
-                             "importfh|importtucson|importcatras|importhemmenhofen|importwindendro|"
-                             "importgroup|importraw|merge FILE | --window itrdb URL | "
-                             "--window setup0..setup9|"
-                             "location|species|waldkante|keyfields|addkeyfield|definitions|"
-                             "definition]\n");
+        std::fprintf(stderr,
+                     "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
+                     "[HINT.png | --window "
+                     "sync|yt|ext|bar|exportfh|exporttucson|exporthem|exportexcel|info|"
+                     "filter|checkgmv|editrecord|getdate|help | --window "
+                     "importfh|importtucson|importcatras|importhemmenhofen|importwindendro|"
+                     "importgroup|importraw|importlmx|importsdaq|merge FILE | --window itrdb URL | "
+                     "--window setup0..setup9|"
+                     "location|species|waldkante|keyfields|addkeyfield|definitions|"
+                     "definition]\n");
         return 2;
     }
     // Messages are logged rather than shown, so that nothing waits for a click.
