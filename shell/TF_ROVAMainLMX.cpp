@@ -19,7 +19,19 @@
 void TF_ROVAMain::CreateLMXLink() {
     LMXLink = new TLMXLink(this);
     LMXLink->Start();
-    connect(LMXLink, &TLMXLink::MeasurementChanged, this, &TF_ROVAMain::LMXMeasurementChanged);
+    // Every notice redraws the graphs, a flood of notices once.
+    auto* redraw = new QTimer(this);
+    redraw->setSingleShot(true);
+    redraw->setInterval(0);
+    connect(redraw, &QTimer::timeout, this, [this] {
+        for (QMdiSubWindow* graph : {YTGraph, ExtGraph, BarGraph}) {
+            static_cast<TF_GraphWindow*>(graph->widget())->Redraw();
+        }
+    });
+    connect(LMXLink, &TLMXLink::MeasurementChanged, this, [this, redraw](const QString& file) {
+        LMXMeasurementChanged(file);
+        redraw->start();
+    });
     LMXTimer = new QTimer(this);
     LMXTimer->setInterval(1000);
     connect(LMXTimer, &QTimer::timeout, this, &TF_ROVAMain::LMXTick);
@@ -69,10 +81,6 @@ void TF_ROVAMain::LMXMeasurementChanged(const QString& imageFile) {
     }
     if (reloaded) {
         Refresh();
-        return;
-    }
-    for (QMdiSubWindow* graph : {YTGraph, ExtGraph, BarGraph}) {
-        static_cast<TF_GraphWindow*>(graph->widget())->Redraw();
     }
 }
 
