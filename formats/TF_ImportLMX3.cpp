@@ -70,6 +70,8 @@ TF_ImportLMX3::TF_ImportLMX3(QWidget* parent)
       B_Close(new QPushButton) {
     SetHelpContext(*this, HelpContext);
     P_Files->SetFilters(LMXFilters);
+    // The files are binary or long XML: the list at the right says what they hold.
+    P_Files->B_Info->hide();
     LV_Content->setColumnCount(2);
     LV_Content->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
     LV_Content->setRootIsDecorated(false);
@@ -88,8 +90,8 @@ TF_ImportLMX3::TF_ImportLMX3(QWidget* parent)
     content->addWidget(B_Import);
     S_Panes->addWidget(P_Files);
     S_Panes->addWidget(right);
-    S_Panes->setStretchFactor(0, 3);
-    S_Panes->setStretchFactor(1, 2);
+    S_Panes->setStretchFactor(0, 1);
+    S_Panes->setStretchFactor(1, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(B_Close);

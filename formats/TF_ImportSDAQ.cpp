@@ -58,6 +58,8 @@ TF_ImportSDAQ::TF_ImportSDAQ(QWidget* parent)
       L_Image(new QLabel), SB_Image(new QScrollArea), I_Image(new QLabel),
       B_Close(new QPushButton) {
     P_Files->SetFilters(SDAQFilters);
+    // The file's photograph makes its text unreadable: the panes at the right show it.
+    P_Files->B_Info->hide();
     LV_Series->setColumnCount(2);
     LV_Series->setHeaderLabels({QStringLiteral("Series"), QStringLiteral("Rings")});
     LV_Series->setRootIsDecorated(false);
