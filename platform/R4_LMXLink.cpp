@@ -12,6 +12,9 @@ namespace {
 
 /// The name the block carries on every system: the start of its key.
 const QString BlockName = QStringLiteral("ORBEK_ROVACOMMANDSHAREMEM");
+/// What may wait for a program that does not read its messages (some minutes of them) before
+/// it is let go, so that it cannot make the workbench hold ever more memory.
+constexpr qint64 MaxUnread = 64 * 1024;
 
 QByteArray Message(qint32 wParam, qint32 lParam) {
     QByteArray message(LMXMessageSize, '\0');
@@ -78,7 +81,11 @@ void TLMXLink::Publish(const TLMXBlockContent& content, int ringIndex) {
         std::memcpy(Block.data(), block.constData(), LMXBlockSize);
     }
     const QByteArray message = Message(ringIndex, 0) + block;
-    for (QLocalSocket* peer : Peers) {
+    for (QLocalSocket* peer : QList<QLocalSocket*>(Peers)) {
+        if (peer->bytesToWrite() > MaxUnread) {
+            peer->abort();
+            continue;
+        }
         peer->write(message);
     }
 }

@@ -180,4 +180,17 @@ TEST_F(MainWindowLMXTest, AnotherUsersProcessIsNotHeard) {
     EXPECT_EQ(stranger.Socket.state(), QLocalSocket::UnconnectedState);
 }
 
+TEST_F(MainWindowLMXTest, AProgramThatReadsNothingIsLetGo) {
+    TRecord* sample =
+        AddMeasured(QStringLiteral("S1"), Folder.filePath(QStringLiteral("S.lmx")), 10);
+    TLMXTestPeer deaf;
+    ASSERT_TRUE(deaf.Connect());
+    ASSERT_TRUE(TLMXTestPeer::WaitFor([this] { return Window->LMXLink->PeerCount() == 1; }));
+    // Far more than the system's socket buffer and the link's own limit together.
+    for (int i = 0; i < 20000 && Window->LMXLink->PeerCount() == 1; ++i) {
+        Window->PublishRecord(*sample, i);
+    }
+    EXPECT_EQ(Window->LMXLink->PeerCount(), 0);
+}
+
 } // namespace
