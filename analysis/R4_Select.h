@@ -18,7 +18,9 @@ enum class TGroupChoice : int { All = 0, Ticked = 1, PickRecords = 2 };
 /// Which records of the selected groups (step 3).
 enum class TRecordChoice : int { All = 0, ByConditions = 1, MeanValuesOnly = 2 };
 
-/// The conditions of step 4; a record passes when every condition in force holds.
+/// The conditions of step 4; a record passes when every condition in force holds. There is no
+/// key-number condition: a record carries no key number that it could compare, so the
+/// assistant does not offer one.
 struct TSelectConditions {
     bool UseKeycode = false;
     QString Keycode;

@@ -120,8 +120,6 @@ TF_ExportExcel::TF_ExportExcel(QWidget* parent)
     SE_Zoom->setValue(100);
     SE_Zoom->setSuffix(QStringLiteral(" %"));
     RB_All->setChecked(true);
-    // The selection assistant opens from here once it exists.
-    B_SelectRecords->setEnabled(false);
     for (int i = 0; i < ExcelFieldCount; ++i) {
         auto* item = new QListWidgetItem(LB_Fields);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -177,6 +175,10 @@ TF_ExportExcel::TF_ExportExcel(QWidget* parent)
     connect(B_None, &QPushButton::clicked, this, [this] { SetAllFields(false); });
     connect(SE_Zoom, &QSpinBox::valueChanged, this, &TF_ExportExcel::ApplyZoom);
     connect(B_Save, &QPushButton::clicked, this, &TF_ExportExcel::B_SaveClick);
+    connect(B_SelectRecords, &QPushButton::clicked, this, [this] {
+        SelectRecords();
+        BuildSheet();
+    });
     connect(B_Excel, &QPushButton::clicked, this, &TF_ExportExcel::OpenInSpreadsheet);
     connect(B_Close, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -211,6 +213,7 @@ void TF_ExportExcel::ApplyTexts() {
 
 void TF_ExportExcel::showEvent(QShowEvent* event) {
     ApplyTexts();
+    B_SelectRecords->setEnabled(static_cast<bool>(SelectRecords));
     BuildSheet();
     QDialog::showEvent(event);
 }

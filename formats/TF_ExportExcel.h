@@ -4,6 +4,7 @@
 #include "formats/R4_Sheet.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -38,6 +39,9 @@ public:
     /// with the desktop's program for workbooks; the file name, empty when it failed.
     QString OpenInSpreadsheet();
 
+    /// Runs the selection assistant and refreshes the record list; "Select records" is disabled
+    /// without it.
+    std::function<void()> SelectRecords;
     QGroupBox* GB_Settings;
     QCheckBox* CB_HeaderOnly;
     QCheckBox* CB_UseDates;

@@ -45,9 +45,6 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
     SetHelpContext(*this, 30);
     RB_All->setChecked(true);
     CB_Chronos->setChecked(true);
-    // The selection assistant opens from here once it exists; until then its button stays
-    // disabled.
-    B_SelectRecords->setEnabled(false);
     M_Preview->setReadOnly(true);
     M_Preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     M_Preview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -81,6 +78,10 @@ TF_ExportFH::TF_ExportFH(QWidget* parent)
     connect(B_Print, &QPushButton::clicked, this,
             [this] { ShowTextPrintPreview(M_Preview->toPlainText().split(QLatin1Char('\n'))); });
     connect(B_Save, &QPushButton::clicked, this, &TF_ExportFH::B_SaveClick);
+    connect(B_SelectRecords, &QPushButton::clicked, this, [this] {
+        SelectRecords();
+        RebuildPreview();
+    });
     connect(B_HeaderFields, &QPushButton::clicked, this, [this] {
         EditKeyFields();
         RebuildPreview();
@@ -109,6 +110,7 @@ void TF_ExportFH::showEvent(QShowEvent* event) {
     CB_RingInfo->setVisible(Mode == Heidelberg);
     B_HeaderFields->setVisible(Mode == Heidelberg);
     B_HeaderFields->setEnabled(static_cast<bool>(EditKeyFields));
+    B_SelectRecords->setEnabled(static_cast<bool>(SelectRecords));
     RebuildPreview();
     QDialog::showEvent(event);
 }

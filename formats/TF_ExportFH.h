@@ -29,6 +29,9 @@ public:
     TMode Mode = Heidelberg;
     /// Opens the key-field list editor ("Header fields"); the button is disabled without it.
     std::function<void()> EditKeyFields;
+    /// Runs the selection assistant and refreshes the record list; "Select records" is disabled
+    /// without it.
+    std::function<void()> SelectRecords;
     QGroupBox* GB_Records;
     QRadioButton* RB_All;
     QRadioButton* RB_Selected;

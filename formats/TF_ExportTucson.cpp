@@ -47,8 +47,6 @@ TF_ExportTucson::TF_ExportTucson(QWidget* parent)
     SetHelpContext(*this, 32);
     RB_All->setChecked(true);
     RB_UseKeycode->setChecked(true);
-    // The selection assistant opens from here once it exists.
-    B_SelectRecords->setEnabled(false);
     E_Abbreviation->setMaxLength(6);
     E_StartWith->setMaxLength(6);
     auto* validator = new QDoubleValidator(0, 99999999.9, 0, E_StartWith);
@@ -91,6 +89,10 @@ TF_ExportTucson::TF_ExportTucson(QWidget* parent)
         connect(edit, &QLineEdit::returnPressed, this, &TF_ExportTucson::RebuildText);
     }
     connect(B_Save, &QPushButton::clicked, this, &TF_ExportTucson::B_SaveClick);
+    connect(B_SelectRecords, &QPushButton::clicked, this, [this] {
+        SelectRecords();
+        RebuildText();
+    });
 }
 
 void TF_ExportTucson::ApplyTexts() {
@@ -110,6 +112,7 @@ void TF_ExportTucson::ApplyTexts() {
 
 void TF_ExportTucson::showEvent(QShowEvent* event) {
     ApplyTexts();
+    B_SelectRecords->setEnabled(static_cast<bool>(SelectRecords));
     RebuildText();
     QDialog::showEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QGroupBox;
 class QLabel;
@@ -22,6 +23,9 @@ public:
     /// when it cannot be written.
     bool SaveTo(const QString& fileName, bool append);
 
+    /// Runs the selection assistant and refreshes the record list; "Select records" is disabled
+    /// without it.
+    std::function<void()> SelectRecords;
     QGroupBox* GB_Records;
     QRadioButton* RB_All;
     QRadioButton* RB_Selected;

@@ -134,14 +134,21 @@ public:
     void EditGroupCommand();
     /// The project properties dialog; true when confirmed.
     bool EditProjectCommand();
-    /// The record list's header edit of the selected records.
+    /// The selection assistant, modal; the record list and the views follow its changes. True
+    /// when the user finished it, false when it was cancelled.
+    bool SelectRecordsCommand();
+    /// The selection assistant, then the record list's header edit of the selected records.
     void EditMultipleHeadersCommand();
-    /// The index function window on the selected records.
+    /// The selection assistant, then the index function window on the selected records.
     void TransformCommand();
     /// The record editor window is showing a record.
     bool RecordEditorOpen() const;
-    /// Applies the header definitions to every selected record.
+    /// The selection assistant, then the header definitions applied to every selected record.
     void ApplyHeaderDefinitionCommand();
+    /// The series calculations assistant, modal.
+    void ConvolveCommand();
+    /// The random-record dialog, modal.
+    void CreateRandomCommand();
 
     // Vocabularies, key-fields and header definitions.
     /// The location, species or waney-edge editor, modal.

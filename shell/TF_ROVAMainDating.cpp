@@ -158,8 +158,9 @@ void TF_ROVAMain::UpdateAssistantsMenu() {
     const TProject* project = CurrentProject();
     const TGroup* active = project ? project->ActiveGroup : nullptr;
     const bool editorClosed = !RecordEditorOpen();
-    Enable(QStringLiteral("M_A_SyncGroup"),
-           editorClosed && active && project->CountRecords(active) > 0);
+    const bool activeOwnsRecords = active && project->CountRecords(active) > 0;
+    Enable(QStringLiteral("M_A_SyncGroup"), editorClosed && activeOwnsRecords);
+    Enable(QStringLiteral("M_Convolve"), editorClosed && activeOwnsRecords);
     int selected = 0;
     bool everyOneOwnsRecords = true;
     if (project) {

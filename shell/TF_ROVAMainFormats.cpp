@@ -175,21 +175,25 @@ void TF_ROVAMain::ImportRawCommand() {
 void TF_ROVAMain::ExportHemmenhofenCommand() {
     TF_ExportFH dialog(this);
     dialog.Mode = TF_ExportFH::Hemmenhofen;
+    dialog.SelectRecords = [this] { SelectRecordsCommand(); };
     dialog.exec();
 }
 
 void TF_ROVAMain::ExportFHCommand() {
     TF_ExportFH dialog(this);
     dialog.EditKeyFields = [this] { EditHeaderPropertiesCommand(); };
+    dialog.SelectRecords = [this] { SelectRecordsCommand(); };
     dialog.exec();
 }
 
 void TF_ROVAMain::ExportTucsonCommand() {
     TF_ExportTucson dialog(this);
+    dialog.SelectRecords = [this] { SelectRecordsCommand(); };
     dialog.exec();
 }
 
 void TF_ROVAMain::ExportExcelCommand() {
     TF_ExportExcel dialog(this);
+    dialog.SelectRecords = [this] { SelectRecordsCommand(); };
     dialog.exec();
 }

@@ -167,8 +167,6 @@ void TF_ROVAMain::CreateEditMenu() {
         AddCommand(QStringLiteral("M_EditGroup"), 16, 20022, [this] { EditGroupCommand(); }));
     M_Edit->addAction(
         AddCommand(QStringLiteral("M_EditProject"), 21, 20023, [this] { EditProjectCommand(); }));
-    // The selection assistant is not part of the program yet; Transform, the header edit and
-    // the header definitions take the record list's selection as it is.
     M_Edit->addAction(AddCommand(QStringLiteral("M_Synchronize"), 59, 20024, [] {
         if (TProject* project = CurrentProject()) {
             SynchronizeCommand(*project);
@@ -180,14 +178,16 @@ void TF_ROVAMain::CreateEditMenu() {
     M_Edit->addAction(AddCommand(QStringLiteral("M_ShowClipBoard"), 50, 20027,
                                  [this] { ShowClipboardCommand(); }));
     M_Edit->addSeparator();
-    M_Edit->addAction(AddCommand(QStringLiteral("M_select"), 32, 20028, nullptr));
+    M_Edit->addAction(
+        AddCommand(QStringLiteral("M_select"), 32, 20028, [this] { SelectRecordsCommand(); }));
     M_Edit->addAction(
         AddCommand(QStringLiteral("M_Transform"), 23, 20029, [this] { TransformCommand(); }));
     M_Edit->addAction(AddCommand(QStringLiteral("M_EditMultipleHeaders"), 63, 20030,
                                  [this] { EditMultipleHeadersCommand(); }));
     M_Edit->addAction(AddCommand(QStringLiteral("M_ApplyHeaderDefinition"), 55, 20031,
                                  [this] { ApplyHeaderDefinitionCommand(); }));
-    M_Edit->addAction(AddCommand(QStringLiteral("M_CreateRandom"), 87, 0, nullptr));
+    M_Edit->addAction(
+        AddCommand(QStringLiteral("M_CreateRandom"), 87, 0, [this] { CreateRandomCommand(); }));
     M_Edit->addSeparator();
     M_Edit->addAction(AddCommand(QStringLiteral("M_EditLocation"), 24, 20032,
                                  [this] { EditVocabularyCommand(TVocabularyKind::Location); }));
@@ -245,13 +245,14 @@ void TF_ROVAMain::CreateAssistantsMenu() {
     M_Assistants = menuBar()->addMenu(QString());
     M_Assistants->setObjectName(QStringLiteral("M_Assistants"));
     Texts.insert(M_Assistants->menuAction(), {57, 0, QString()});
-    // The cross-dating window, the series calculations, the grid report and the segmented
-    // correlation are not built yet.
+    // The cross-dating window, the grid report and the segmented correlation are not built
+    // yet.
     M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroup"), 58, 20048,
                                        [this] { SynchronizeGroupCommand(false); }));
     M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroups"), 61, 20049,
                                        [this] { SynchronizeGroupCommand(true); }));
-    M_Assistants->addAction(AddCommand(QStringLiteral("M_Convolve"), 66, 20050, nullptr));
+    M_Assistants->addAction(
+        AddCommand(QStringLiteral("M_Convolve"), 66, 20050, [this] { ConvolveCommand(); }));
     M_Assistants->addAction(AddCommand(QStringLiteral("M_XDate"), 69, 20051, nullptr));
     M_Assistants->addSeparator();
     QAction* checkGMV =

@@ -122,6 +122,9 @@ void TF_ROVAMain::UpdateRecordCommands() {
     const bool hasRecords = project && !project->Records.empty();
     Enable(QStringLiteral("M_EditMultipleHeaders"), changeable && editorFree && hasRecords);
     Enable(QStringLiteral("M_Transform"), editorFree && hasRecords);
+    Enable(QStringLiteral("M_select"), hasRecords);
+    // Its records take their header in the record editor.
+    Enable(QStringLiteral("M_CreateRandom"), project && editorFree);
     Enable(QStringLiteral("M_ApplyHeaderDefinition"),
            !HeaderDefinitions().empty() && hasRecords && editorFree);
     for (const char* properties : {"M_EditProject", "M_PWProperties"}) {
@@ -174,7 +177,7 @@ bool TF_ROVAMain::EditProjectCommand() {
 
 void TF_ROVAMain::EditMultipleHeadersCommand() {
     TProject* project = CurrentProject();
-    if (!project || RecordEditorOpen()) {
+    if (!project || RecordEditorOpen() || !SelectRecordsCommand()) {
         return;
     }
     project->Modified = true;
@@ -185,7 +188,8 @@ void TF_ROVAMain::EditMultipleHeadersCommand() {
 
 void TF_ROVAMain::TransformCommand() {
     TProject* project = CurrentProject();
-    if (!project || RecordEditorOpen()) {
+    // A cancelled selection ends the command: the user did not choose what to transform.
+    if (!project || RecordEditorOpen() || !SelectRecordsCommand()) {
         return;
     }
     project->Modified = true;
@@ -205,7 +209,8 @@ void TF_ROVAMain::TransformCommand() {
 
 void TF_ROVAMain::ApplyHeaderDefinitionCommand() {
     TProject* project = CurrentProject();
-    if (!project || RecordEditorOpen()) {
+    // A cancelled selection ends the command: no keycode changes for records nobody chose.
+    if (!project || RecordEditorOpen() || !SelectRecordsCommand()) {
         return;
     }
     project->Modified = true;

@@ -8,12 +8,15 @@
 // showing the file named after the window's name), "merge" (the merge dialog on that project
 // file), "itrdb" (the data bank window on that address), "exportfh", "exporttucson", "exporthem",
 // "exportexcel" or "info" (the information window on the project's first record), "filter",
-// "checkgmv", "editrecord", "getdate" or "help" (the help window on its contents), or a dialog
-// of the lists and the setup (see SaveListWindow). The project "-" starts without a project, as
+// "checkgmv", "editrecord", "getdate" or "help" (the help window on its contents), a dialog
+// of the lists and the setup (see SaveListWindow) or an assistant of records (see
+// SaveAssistantWindow). The project "-" starts without a project, as
 // a first start does. scripts/screenshot runs it under Xvfb; ROVA4_LANGUAGE chooses the
 // language.
 #include "analysis/R4_Filter.h"
+#include "analysis/TF_A_Select.h"
 #include "analysis/TF_CheckGMV.h"
+#include "analysis/TF_Convolve.h"
 #include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
 #include "formats/TF_ExportExcel.h"
@@ -51,12 +54,15 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -355,6 +361,84 @@ bool SaveListWindow(TF_ROVAMain& window, const QString& name, const QString& fil
     return false;
 }
 
+/// Saves the picture of the modal dialog that opens next once prepare has set it up and it has
+/// settled again, and closes it.
+void GrabNextModalPrepared(const QString& fileName, bool* saved,
+                           std::function<void(QDialog&)> prepare) {
+    QTimer::singleShot(800, [fileName, saved, prepare] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            return;
+        }
+        prepare(*dialog);
+        QTimer::singleShot(500, dialog, [fileName, saved, dialog] {
+            *saved = dialog->grab().save(fileName);
+            dialog->done(QDialog::Rejected);
+        });
+    });
+}
+
+/// The assistants of records: "select" (the selection assistant's conditions, a length
+/// condition shown), "selectresult" (its result tree for all records), "convolve" (the series
+/// calculations with two records checked in each list), "random" (the random-record dialog).
+/// False for another name.
+bool SaveAssistantWindow(TF_ROVAMain& window, const QString& name, const QString& fileName,
+                         bool* saved) {
+    if (name == QLatin1String("select") || name == QLatin1String("selectresult")) {
+        const bool conditions = name == QLatin1String("select");
+        GrabNextModalPrepared(fileName, saved, [conditions](QDialog& dialog) {
+            auto& assistant = static_cast<TF_A_Select&>(dialog);
+            assistant.B_ContinueClick();
+            assistant.B_ContinueClick();
+            (conditions ? assistant.RB_ByConditions : assistant.RB_AllRecords)->click();
+            assistant.B_ContinueClick();
+            if (conditions) {
+                assistant.CB_Longer->click();
+                assistant.SE_Length->setValue(100);
+                QListWidgetItem* length =
+                    assistant.LB_Conditions->item(TF_A_Select::ConditionLength);
+                assistant.LB_Conditions->setCurrentItem(length);
+                emit assistant.LB_Conditions->itemClicked(length);
+            }
+        });
+        window.SelectRecordsCommand();
+        return true;
+    }
+    if (name == QLatin1String("convolve")) {
+        GrabNextModalPrepared(fileName, saved, [](QDialog& dialog) {
+            auto& assistant = static_cast<TF_Convolve&>(dialog);
+            assistant.B_ContinueClick();
+            // Both lists on the group with the most records.
+            int fullest = 0;
+            int most = 0;
+            for (int group = 0; group < assistant.CB_GroupA->count(); ++group) {
+                assistant.CB_GroupA->setCurrentIndex(group);
+                if (assistant.LB_RecordsA->count() > most) {
+                    most = assistant.LB_RecordsA->count();
+                    fullest = group;
+                }
+            }
+            assistant.CB_GroupA->setCurrentIndex(fullest);
+            assistant.CB_GroupB->setCurrentIndex(fullest);
+            const auto check = [](QListWidget* list, int first) {
+                for (int row = first; row < std::min(list->count(), first + 2); ++row) {
+                    list->item(row)->setCheckState(Qt::Checked);
+                }
+            };
+            check(assistant.LB_RecordsA, 0);
+            check(assistant.LB_RecordsB, 2);
+        });
+        window.ConvolveCommand();
+        return true;
+    }
+    if (name == QLatin1String("random")) {
+        GrabNextModal(fileName, saved);
+        window.CreateRandomCommand();
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -372,7 +456,7 @@ int main(int argc, char** argv) {
                      "importgroup|importraw|importlmx|importsdaq|merge FILE | --window itrdb URL | "
                      "--window setup0..setup9|"
                      "location|species|waldkante|keyfields|addkeyfield|definitions|"
-                     "definition]\n");
+                     "definition|select|selectresult|convolve|random]\n");
         return 2;
     }
     // Messages are logged rather than shown, so that nothing waits for a click.
@@ -397,7 +481,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
     }
     bool saved = false;
-    if (!oneWindow || !SaveListWindow(window, arguments.at(4), arguments.at(2), &saved)) {
+    if (!oneWindow || (!SaveListWindow(window, arguments.at(4), arguments.at(2), &saved) &&
+                       !SaveAssistantWindow(window, arguments.at(4), arguments.at(2), &saved))) {
         QWidget* shown =
             oneWindow ? ShowWindow(window, arguments.at(4), arguments.value(5)) : &window;
         saved = shown && shown->grab().save(arguments.at(2));

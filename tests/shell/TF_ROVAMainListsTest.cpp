@@ -197,6 +197,7 @@ TEST_F(ListsTest, DefinitionsMadeOnTheEditorsPageNumberTheSelectedRecords) {
     QAction* apply = Window->Command(QStringLiteral("M_ApplyHeaderDefinition"));
     emit Window->findChild<QMenu*>(QStringLiteral("M_Edit"))->aboutToShow();
     ASSERT_TRUE(apply->isEnabled());
+    KeepSelectionInAssistant();
     apply->trigger();
     EXPECT_EQ(first->Keycode, QStringLiteral("ABC7"));
     EXPECT_EQ(second->Keycode, QStringLiteral("ABC8"));

@@ -1,4 +1,5 @@
 #include "shell/TF_ROVAMain.h"
+#include "analysis/TF_Filter.h"
 #include "graphs/R4_Printer.h"
 #include "graphs/TF_Print.h"
 #include "language/R4_Text.h"
@@ -197,7 +198,7 @@ TEST_F(MainWindowTest, GraphModeButtonCyclesTheGraphWindows) {
 TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayDisabled) {
     CurrentProject()->ActiveGroup = CurrentProject()->Groups.front().get();
     AddRecord(*CurrentProject(), QStringLiteral("A1"))->Selected = true;
-    for (const char* name : {"M_select", "M_XDate"}) {
+    for (const char* name : {"M_XDate"}) {
         QAction* command = Window->Command(QString::fromLatin1(name));
         ASSERT_NE(command, nullptr) << name;
         EXPECT_FALSE(command->isEnabled()) << name;
@@ -416,6 +417,7 @@ TEST_F(MainWindowTest, MultipleHeaderEditRefusesFixedOwnersAndEditsTheSelection)
     a1->Selected = true;
     a3->Selected = true;
     group->Fixed = true;
+    KeepSelectionInAssistant();
     Window->EditMultipleHeadersCommand();
     EXPECT_EQ(Answers.Log,
               QStringList{QStringLiteral("Some of the selected records are owned by locked "
@@ -423,10 +425,12 @@ TEST_F(MainWindowTest, MultipleHeaderEditRefusesFixedOwnersAndEditsTheSelection)
 
     group->Fixed = false;
     Window->Refresh();
-    WhenDialogShows([this](QDialog& dialog) {
-        EXPECT_EQ(&dialog, Window->RecordEditor);
-        Window->RecordEditor->Core().SetRequired(TRequiredField::Species, QStringLiteral("PISY"));
-        dialog.accept();
+    KeepSelectionInAssistant();
+    WhenModal<TF_EditRecord>([this](TF_EditRecord& editor) {
+        ++DialogsShown;
+        EXPECT_EQ(&editor, Window->RecordEditor);
+        editor.Core().SetRequired(TRequiredField::Species, QStringLiteral("PISY"));
+        editor.accept();
     });
     Window->Command(QStringLiteral("M_EditMultipleHeaders"))->trigger();
     EXPECT_EQ(a1->Species, QStringLiteral("PISY"));
@@ -579,6 +583,7 @@ TEST_F(MainWindowTest, TransformOpensTheIndexWindowOnTheSelectionAndRecomputesSt
     Window->Refresh();
     QAction* transform = Window->Command(QStringLiteral("M_Transform"));
     ASSERT_TRUE(transform->isEnabled());
+    KeepSelectionInAssistant();
     transform->trigger();
     EXPECT_EQ(Answers.Log,
               QStringList{QStringLiteral("Some of the selected records are owned by locked "
@@ -586,7 +591,11 @@ TEST_F(MainWindowTest, TransformOpensTheIndexWindowOnTheSelectionAndRecomputesSt
     EXPECT_EQ(a2->Mean, -1);
 
     group->Fixed = false;
-    WhenDialogShows([](QDialog& dialog) { dialog.reject(); });
+    KeepSelectionInAssistant();
+    WhenModal<TF_Filter>([this](TF_Filter& filter) {
+        ++DialogsShown;
+        filter.reject();
+    });
     transform->trigger();
     EXPECT_EQ(DialogsShown, 1);
     EXPECT_EQ(a2->Mean, 100); // every record's statistics afterwards
