@@ -783,10 +783,8 @@ struct TPairAtCurrentPositions {
     TPreparedSeries Reference;
     TPairOverlap Overlap;
 
-    TPairAtCurrentPositions(const TRecord& sample, const TRecord& reference) {
-        const TSeriesView s = SeriesView(sample);
-        const TSeriesView r = SeriesView(reference);
-        const TCompareOptions options = CompareOptionsFromSettings();
+    TPairAtCurrentPositions(const TSeriesView& s, const TSeriesView& r,
+                            const TCompareOptions& options) {
         const TCommonRange range =
             CommonRange(s.FirstYear(), s.EndYear(), r.FirstYear(), r.EndYear());
         const int n = range.Overlap();
@@ -796,6 +794,9 @@ struct TPairAtCurrentPositions {
         Reference.Prepare(r, k, k + n, options);
         Overlap = OverlapAt(Sample, s.Offset, Reference);
     }
+    TPairAtCurrentPositions(const TRecord& sample, const TRecord& reference)
+        : TPairAtCurrentPositions(SeriesView(sample), SeriesView(reference),
+                                  CompareOptionsFromSettings()) {}
 };
 
 std::span<const double> ValuesOf(const TRecord& record) {
@@ -847,6 +848,20 @@ double CalcSlotTest(const TRecord& sample, const TRecord& reference, const TTTes
         CalcRegression(sample, reference, regression);
     }
     return SlotValue(test, t, g, regression);
+}
+
+TPairComparison ComparePair(const TSeriesView& sample, const TSeriesView& reference,
+                            const TCompareOptions& options, TSlotTest slot) {
+    const TPairAtCurrentPositions pair(sample, reference, options);
+    TPairComparison comparison;
+    TTestAt(pair.Sample, pair.Reference, pair.Overlap, comparison.TTest);
+    GleichlaufAt(pair.Sample, pair.Reference, pair.Overlap, comparison.Gleichlauf);
+    TRegressionResult regression;
+    if (slot != TSlotTest::DI1 && slot != TSlotTest::DI2) {
+        RegressionAt(pair.Sample, pair.Reference, pair.Overlap, regression);
+    }
+    comparison.Slot = SlotValue(slot, comparison.TTest, comparison.Gleichlauf, regression);
+    return comparison;
 }
 
 float MeanSensitivity(const TRecord& record) {

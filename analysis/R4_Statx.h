@@ -265,6 +265,17 @@ void CalcRegression(const TRecord& sample, const TRecord& reference, TRegression
 double CalcSlotTest(const TRecord& sample, const TRecord& reference, const TTTestResult& t,
                     const TGleichlaufResult& g);
 
+/// A pair compared at the offsets its views give, exactly as CalcTTest, CalcGleichlauf and
+/// CalcSlotTest compare two records there, but with the options handed in (it reads no
+/// settings, so it may run on any thread).
+struct TPairComparison {
+    TTTestResult TTest;
+    TGleichlaufResult Gleichlauf;
+    double Slot = 0;
+};
+TPairComparison ComparePair(const TSeriesView& sample, const TSeriesView& reference,
+                            const TCompareOptions& options, TSlotTest slot);
+
 float MeanSensitivity(const TRecord& record);
 int MinDepth(const TRecord& record);
 int MaxDepth(const TRecord& record);

@@ -12,6 +12,7 @@ int RunPage(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunCompare(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunScan(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunSync(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunXDate(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunChron(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunDemo(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunConvert(const QStringList& arguments, QTextStream& out, QTextStream& err);
@@ -47,6 +48,12 @@ const std::vector<TToolCommand>& ToolCommands() {
          RunScan},
         {"sync", "sync FILE GROUP [--reference KEYCODE]  best position of each record of a group",
          RunSync},
+        {"xdate",
+         "xdate --refs FILE... --samples FILE... [--best K] [--thresholds [and:|or:]NAME=VALUE,...]"
+         "  every reference against every sample at the current positions or at the K best "
+         "(1..10) scan positions, one tab-separated row per comparison (NAME: ol, tbp, tho, gl, "
+         "glsig, slot)",
+         RunXDate},
         {"chron", "chron FILE... [--out FILE]  mean value of every series of the files", RunChron},
         {"demo", "demo FILE  write the demo project to FILE", RunDemo},
         {"export-sheet",

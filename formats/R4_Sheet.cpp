@@ -1,5 +1,6 @@
 #include "formats/R4_Sheet.h"
 #include "formats/R4_TextFile.h"
+#include "language/R4_Text.h"
 
 #include <QFile>
 #include <QLocale>
@@ -120,6 +121,13 @@ bool WriteSheetText(const QString& fileName, const TSheet& sheet, QString* error
 
 namespace {
 
+enum : int {
+    TextWorkbookHolds = 35554,
+    TextRowsAnd = 35555,
+    TextThisSheetHas = 35556,
+    TextTextHasNoLimit = 35557,
+};
+
 void SetError(QString* errorText, const QString& text) {
     if (errorText) {
         *errorText = text;
@@ -179,9 +187,16 @@ bool WriteWorkbookFile(const QByteArray& fileName, const TSheet& sheet, int zoom
 
 } // namespace
 
+QString WorkbookLimitMessage(const TSheet& sheet) {
+    return LoadText(TextWorkbookHolds) + QString::number(WorkbookMaxRows) + LoadText(TextRowsAnd) +
+           QString::number(WorkbookMaxColumns) + LoadText(TextThisSheetHas) +
+           QString::number(sheet.RowCount()) + LoadText(TextRowsAnd) +
+           QString::number(sheet.ColumnCount()) + LoadText(TextTextHasNoLimit);
+}
+
 bool WriteWorkbook(const QString& fileName, const TSheet& sheet, int zoom, QString* errorText) {
     if (sheet.RowCount() > WorkbookMaxRows || sheet.ColumnCount() > WorkbookMaxColumns) {
-        SetError(errorText, LibraryError(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+        SetError(errorText, WorkbookLimitMessage(sheet));
         return false;
     }
     // The workbook is written beside the target and renamed over it once it is complete, so

@@ -57,9 +57,13 @@ QStringList SheetTabLines(const TSheet& sheet);
 /// atomically. False when it cannot be written; errorText then says why.
 bool WriteSheetText(const QString& fileName, const TSheet& sheet, QString* errorText = nullptr);
 
+/// The message for a sheet beyond a workbook's rows or columns: the limits and the sheet's size.
+QString WorkbookLimitMessage(const TSheet& sheet);
+
 /// Writes the sheet as the one worksheet of an .xlsx workbook shown at zoom percent (10 to
 /// 400); the file is replaced only once the workbook is complete. Texts longer than a cell
 /// holds are cut to WorkbookMaxTextLength characters. False when the sheet exceeds the
-/// workbook's rows or columns or the file cannot be written; errorText then says why.
+/// workbook's rows or columns (errorText is then WorkbookLimitMessage) or the file cannot be
+/// written; errorText then says why.
 bool WriteWorkbook(const QString& fileName, const TSheet& sheet, int zoom = 100,
                    QString* errorText = nullptr);

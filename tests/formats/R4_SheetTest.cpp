@@ -90,6 +90,9 @@ TEST(SheetTest, WorkbookThatCannotBeWrittenLeavesTheOldFile) {
     TSheet tooWide;
     tooWide.SetNumber(1, WorkbookMaxColumns + 1, 1);
     EXPECT_FALSE(WriteWorkbook(fileName, tooWide, 100, &error));
+    EXPECT_EQ(error, QStringLiteral("A workbook sheet holds at most 1048576 rows and 16384 "
+                                    "columns; this sheet has 1 rows and 16385 columns. "
+                                    "Tab-separated text has no limit."));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.xlsx")});
