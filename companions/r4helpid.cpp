@@ -25,6 +25,7 @@ constexpr THelpTopic Topics[] = {
     {34, "measure.htm"},              // record editor
     {35, "import.htm"},               // Tucson import
     {39, "date-sample.htm"},          // synchronisation window
+    {43, "date-sample.htm"},          // multi-record report
     {45, "date-sample.htm"},          // group synchronisation assistant
     {48, "start-project.htm"},        // project properties
     {100, "new-to-rova4.htm"},

@@ -1,19 +1,13 @@
 #include "formats/TF_ExportExcel.h"
 #include "formats/R4_ImportDialogs.h"
+#include "formats/TF_SheetGrid.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "platform/R4_Dialogs.h"
-#include "platform/R4_Folders.h"
 #include "shell/R4_CompanionLink.h"
-#include "shell/R4_WindowDialogs.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,8 +18,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTemporaryFile>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,60 +41,9 @@ constexpr int TextSelected = 6616;
 constexpr int TextRoundValues = 6617;
 constexpr int TextExcel = 6618;
 constexpr int TextClose = 2002;
-constexpr int TextSaveFilter = 33517;
-constexpr int TextCannotWrite = 33519;
 constexpr int HelpContext = 33;
 
-/// Column letters as spreadsheets name them: A..Z, AA..
-QString ColumnName(int column) {
-    QString name;
-    for (int n = column; n > 0; n = (n - 1) / 26) {
-        name.prepend(QChar(u'A' + (n - 1) % 26));
-    }
-    return name;
-}
-
 } // namespace
-
-/// The grid's view of the sheet, read directly from it.
-class TSheetModel : public QAbstractTableModel {
-public:
-    explicit TSheetModel(const TSheet& sheet, QObject* parent)
-        : QAbstractTableModel(parent), Sheet(sheet) {}
-
-    void Reset() {
-        beginResetModel();
-        endResetModel();
-    }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : Sheet.RowCount();
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : Sheet.ColumnCount();
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        const int row = index.row() + 1;
-        const int column = index.column() + 1;
-        if (role == Qt::TextAlignmentRole && Sheet.IsNumber(row, column)) {
-            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        }
-        if (role != Qt::DisplayRole) {
-            return QVariant();
-        }
-        return Sheet.IsNumber(row, column) ? SheetNumberText(Sheet.Number(row, column))
-                                           : Sheet.Text(row, column);
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role != Qt::DisplayRole) {
-            return QVariant();
-        }
-        return orientation == Qt::Horizontal ? ColumnName(section + 1)
-                                             : QString::number(section + 1);
-    }
-
-private:
-    const TSheet& Sheet;
-};
 
 TF_ExportExcel::TF_ExportExcel(QWidget* parent)
     : QDialog(parent), GB_Settings(new QGroupBox), CB_HeaderOnly(new QCheckBox),
@@ -279,56 +220,21 @@ void TF_ExportExcel::SetAllFields(bool ticked) {
 }
 
 void TF_ExportExcel::ApplyZoom() {
-    QFont font = F1Book->font();
-    font.setPointSizeF(QApplication::font().pointSizeF() * SE_Zoom->value() / 100.0);
-    F1Book->setFont(font);
-    F1Book->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+    ApplySheetZoom(*F1Book, SE_Zoom->value());
 }
 
 bool TF_ExportExcel::SaveTo(const QString& fileName, TFormat format) {
-    QString error;
-    const bool written = format == TFormat::Workbook
-                             ? WriteWorkbook(fileName, SheetData, SE_Zoom->value(), &error)
-                             : WriteSheetText(fileName, SheetData, &error);
-    if (!written) {
-        ShowMessage(fileName + LoadText(TextCannotWrite) + error);
-    }
-    return written;
+    return SaveSheet(fileName, SheetData,
+                     format == TFormat::Workbook ? TSheetFormat::Workbook : TSheetFormat::TabText,
+                     SE_Zoom->value());
 }
 
 void TF_ExportExcel::B_SaveClick() {
-    QString chosenFilter;
-    const QString filter = DialogFilter(TextSaveFilter);
-    QString fileName =
-        QFileDialog::getSaveFileName(this, QString(), PersonalFolder(), filter, &chosenFilter);
-    if (fileName.isEmpty()) {
-        return;
-    }
-    const bool text = filter.split(QStringLiteral(";;")).indexOf(chosenFilter) == 1;
-    if (QFileInfo(fileName).suffix().isEmpty()) {
-        fileName += text ? QStringLiteral(".txt") : QStringLiteral(".xlsx");
-    }
-    if (SaveTo(fileName, text ? TFormat::TabText : TFormat::Workbook)) {
+    if (SaveSheetAs(this, SheetData, SE_Zoom->value())) {
         accept();
     }
 }
 
 QString TF_ExportExcel::OpenInSpreadsheet() {
-    QDir().mkpath(WorkTmpFolder());
-    // The reserved name is one no other copy of the program can take; the workbook then
-    // replaces the empty placeholder.
-    QTemporaryFile reserved(WorkTmpFolder() + QStringLiteral("/R4X_XXXXXX.xlsx"));
-    if (!reserved.open()) {
-        ShowMessage(reserved.fileName() + LoadText(TextCannotWrite) + reserved.errorString());
-        return QString();
-    }
-    reserved.close();
-    reserved.setAutoRemove(false);
-    const QString fileName = reserved.fileName();
-    if (!SaveTo(fileName, TFormat::Workbook)) {
-        QFile::remove(fileName);
-        return QString();
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
-    return fileName;
+    return OpenSheetInSpreadsheet(SheetData, SE_Zoom->value());
 }

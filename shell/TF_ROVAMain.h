@@ -189,6 +189,7 @@ public:
 
     // Dating: the synchronisation window, its assistants and the mean-value check.
     void SynchronizeGroupCommand(bool selectedGroups);
+    void CrossDatingReportCommand();
     void ToggleCheckGMV();
     TF_CheckGMV* CheckGMV = nullptr;
 

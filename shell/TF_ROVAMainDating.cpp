@@ -7,6 +7,7 @@
 #include "analysis/TF_A_SyncGroup.h"
 #include "analysis/TF_CheckGMV.h"
 #include "analysis/TF_FHSync.h"
+#include "analysis/TF_XDate.h"
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_YTGraph.h"
 #include "model/R4_Objects.h"
@@ -36,6 +37,7 @@ void TF_ROVAMain::CreateDatingWindows() {
     // its records or closes the project underneath the scan.
     connect(&sync, &TF_Sync::ScanRunning, this, [this](bool running) { setEnabled(!running); });
     SyncGroupAssistant().RefreshMain = [this] { Refresh(); };
+    XDateWindow().RefreshMain = [this] { Refresh(); };
 
     ModelHooks().RolesCleared = [this](TProject* project) {
         if (project != CurrentProject()) {
@@ -87,6 +89,8 @@ void TF_ROVAMain::ReleaseDatingWindows() {
     sync.SampleMoved = nullptr;
     sync.MoveSample = nullptr;
     SyncGroupAssistant().RefreshMain = nullptr;
+    XDateWindow().RefreshMain = nullptr;
+    XDateWindow().OpenStatisticsSettings = nullptr;
     ModelHooks().RolesCleared = nullptr;
     ModelHooks().ProjectCreating = nullptr;
     AnalysisMessages() = {};
@@ -172,12 +176,22 @@ void TF_ROVAMain::UpdateAssistantsMenu() {
         }
     }
     Enable(QStringLiteral("M_A_SyncGroups"), editorClosed && selected > 1 && everyOneOwnsRecords);
+    Enable(QStringLiteral("M_XDate"), editorClosed && project && !project->Records.empty());
     Command(QStringLiteral("M_CheckGMV"))->setChecked(CheckGMV->isVisible());
 }
 
 void TF_ROVAMain::SynchronizeGroupCommand(bool selectedGroups) {
     TF_A_SyncGroup& assistant = SyncGroupAssistant();
     selectedGroups ? SynchronizeSelectedGroups(assistant) : SynchronizeGroup(assistant);
+    // Also after No to the question: the project counts as changed.
+    if (TProject* project = CurrentProject()) {
+        project->Modified = true;
+    }
+    Refresh();
+}
+
+void TF_ROVAMain::CrossDatingReportCommand() {
+    XDateCommand(XDateWindow());
     // Also after No to the question: the project counts as changed.
     if (TProject* project = CurrentProject()) {
         project->Modified = true;

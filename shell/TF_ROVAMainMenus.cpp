@@ -245,7 +245,7 @@ void TF_ROVAMain::CreateAssistantsMenu() {
     M_Assistants = menuBar()->addMenu(QString());
     M_Assistants->setObjectName(QStringLiteral("M_Assistants"));
     Texts.insert(M_Assistants->menuAction(), {57, 0, QString()});
-    // The cross-dating window, the grid report and the segmented correlation are not built
+    // The grid report and the segmented correlation are not built
     // yet.
     M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroup"), 58, 20048,
                                        [this] { SynchronizeGroupCommand(false); }));
@@ -253,7 +253,8 @@ void TF_ROVAMain::CreateAssistantsMenu() {
                                        [this] { SynchronizeGroupCommand(true); }));
     M_Assistants->addAction(
         AddCommand(QStringLiteral("M_Convolve"), 66, 20050, [this] { ConvolveCommand(); }));
-    M_Assistants->addAction(AddCommand(QStringLiteral("M_XDate"), 69, 20051, nullptr));
+    M_Assistants->addAction(
+        AddCommand(QStringLiteral("M_XDate"), 69, 20051, [this] { CrossDatingReportCommand(); }));
     M_Assistants->addSeparator();
     QAction* checkGMV =
         AddCommand(QStringLiteral("M_CheckGMV"), 81, 0, [this] { ToggleCheckGMV(); });

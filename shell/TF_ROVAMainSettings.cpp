@@ -3,6 +3,7 @@
 
 #include "analysis/TF_A_SyncGroup.h"
 #include "analysis/TF_FHSync.h"
+#include "analysis/TF_XDate.h"
 #include "graphs/R4_GraphMath.h"
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_GraphWindow.h"
@@ -214,6 +215,7 @@ void TF_ROVAMain::CreateSetup() {
     const auto statistics = [this] { SetupCommand(TF_Setup::TS_Sync); };
     SyncWindow().OpenStatisticsSettings = statistics;
     SyncGroupAssistant().OpenStatisticsSettings = statistics;
+    XDateWindow().OpenStatisticsSettings = statistics;
 }
 
 void TF_ROVAMain::SetupCommand(int page) {

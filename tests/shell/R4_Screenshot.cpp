@@ -9,8 +9,9 @@
 // file), "itrdb" (the data bank window on that address), "exportfh", "exporttucson", "exporthem",
 // "exportexcel" or "info" (the information window on the project's first record), "filter",
 // "checkgmv", "editrecord", "getdate" or "help" (the help window on its contents), a dialog
-// of the lists and the setup (see SaveListWindow) or an assistant of records (see
-// SaveAssistantWindow). The project "-" starts without a project, as
+// of the lists and the setup (see SaveListWindow), an assistant of records (see
+// SaveAssistantWindow), or the multi-record report on the records of a data file (see
+// SaveXDateWindow). The project "-" starts without a project, as
 // a first start does. scripts/screenshot runs it under Xvfb; ROVA4_LANGUAGE chooses the
 // language.
 #include "analysis/R4_Filter.h"
@@ -19,6 +20,9 @@
 #include "analysis/TF_Convolve.h"
 #include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
+#include "analysis/TF_XDate.h"
+#include "formats/R4_Files.h"
+#include "formats/R4_Import.h"
 #include "formats/TF_ExportExcel.h"
 #include "formats/TF_ExportFH.h"
 #include "formats/TF_ExportTucson.h"
@@ -439,6 +443,71 @@ bool SaveAssistantWindow(TF_ROVAMain& window, const QString& name, const QString
     return false;
 }
 
+/// Ticks the records of a tree of the report window whose keycodes are listed.
+void TickRecords(QTreeView& tree, const QStringList& keycodes) {
+    QAbstractItemModel* model = tree.model();
+    std::function<void(const QModelIndex&)> visit = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            const QString label = index.data().toString();
+            if (index.flags() & Qt::ItemIsUserCheckable &&
+                keycodes.contains(label.section(QLatin1Char(' '), 0, 0))) {
+                model->setData(index, Qt::Checked, Qt::CheckStateRole);
+            }
+            visit(index);
+        }
+    };
+    visit(QModelIndex());
+}
+
+/// The multi-record report on the records of a data file, imported into the project: "xdate0"
+/// .. "xdate5" its pages, "xdatetext" the result in the text pane. The file's first two
+/// records are the references, the others the samples, compared by "Find best matches" of 3.
+/// False for another name.
+bool SaveXDateWindow(const QString& name, const QString& file, const QString& fileName,
+                     bool* saved) {
+    if (!name.startsWith(QLatin1String("xdate"))) {
+        return false;
+    }
+    TProject* project = CurrentProject();
+    TRecordList read;
+    ReadRecordFile(file, read);
+    QStringList keycodes;
+    for (const auto& record : read) {
+        keycodes << record->Keycode;
+    }
+    TFixedImportAnswers keepAll(TDuplicateAnswer::LoadAnyway);
+    TRecordImport import(*project, keepAll);
+    for (auto& record : read) {
+        import.Add(std::move(record));
+    }
+    import.Finish();
+    const bool text = name == QLatin1String("xdatetext");
+    const int page = text ? TF_XDate::PageResult : name.mid(5).toInt();
+    QTimer::singleShot(800, [=] {
+        TF_XDate& window = XDateWindow();
+        window.resize(820, 600);
+        const auto child = [&window](const char* objectName) {
+            return window.findChild<QWidget*>(QString::fromLatin1(objectName));
+        };
+        static_cast<QListWidget*>(child("LB_Function"))->setCurrentRow(1);
+        static_cast<QSpinBox*>(child("SE_Best"))->setValue(3);
+        static_cast<QRadioButton*>(child(text ? "RB_Text" : "RB_Excel"))->setChecked(true);
+        while (window.CurrentPage() < page) {
+            window.B_ContinueClick();
+            if (window.CurrentPage() == TF_XDate::PageRecords) {
+                TickRecords(*static_cast<QTreeView*>(child("VST_References")), keycodes.mid(0, 2));
+                TickRecords(*static_cast<QTreeView*>(child("VST_Samples")), keycodes.mid(2));
+            }
+        }
+        Settle(500);
+        *saved = window.grab().save(fileName);
+        window.B_CancelClick();
+    });
+    XDateWindow().Execute();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -447,16 +516,18 @@ int main(int argc, char** argv) {
     const bool oneWindow = (arguments.size() == 5 || arguments.size() == 6) &&
                            arguments.at(3) == QLatin1String("--window");
     if (arguments.size() != 3 && arguments.size() != 4 && !oneWindow) {
-        std::fprintf(stderr,
-                     "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
-                     "[HINT.png | --window "
-                     "sync|yt|ext|bar|exportfh|exporttucson|exporthem|exportexcel|info|"
-                     "filter|checkgmv|editrecord|getdate|help | --window "
-                     "importfh|importtucson|importcatras|importhemmenhofen|importwindendro|"
-                     "importgroup|importraw|importlmx|importsdaq|merge FILE | --window itrdb URL | "
-                     "--window setup0..setup9|"
-                     "location|species|waldkante|keyfields|addkeyfield|definitions|"
-                     "definition|select|selectresult|convolve|random]\n");
+        std::fprintf(
+            stderr,
+            "usage: rova4_screenshot PROJECT.r4p OUTPUT.png "
+            "[HINT.png | --window "
+            "sync|yt|ext|bar|exportfh|exporttucson|exporthem|exportexcel|info|"
+            "filter|checkgmv|editrecord|getdate|help | --window "
+            "importfh|importtucson|importcatras|importhemmenhofen|importwindendro|"
+            "importgroup|importraw|importlmx|importsdaq|merge|xdate0..xdate5|xdatetext FILE | "
+            "--window itrdb URL | "
+            "--window setup0..setup9|"
+            "location|species|waldkante|keyfields|addkeyfield|definitions|"
+            "definition|select|selectresult|convolve|random]\n");
         return 2;
     }
     // Messages are logged rather than shown, so that nothing waits for a click.
@@ -481,8 +552,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "message: %s\n", qPrintable(message));
     }
     bool saved = false;
-    if (!oneWindow || (!SaveListWindow(window, arguments.at(4), arguments.at(2), &saved) &&
-                       !SaveAssistantWindow(window, arguments.at(4), arguments.at(2), &saved))) {
+    if (!oneWindow ||
+        (!SaveListWindow(window, arguments.at(4), arguments.at(2), &saved) &&
+         !SaveAssistantWindow(window, arguments.at(4), arguments.at(2), &saved) &&
+         !SaveXDateWindow(arguments.at(4), arguments.value(5), arguments.at(2), &saved))) {
         QWidget* shown =
             oneWindow ? ShowWindow(window, arguments.at(4), arguments.value(5)) : &window;
         saved = shown && shown->grab().save(arguments.at(2));

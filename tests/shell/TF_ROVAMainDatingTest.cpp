@@ -3,6 +3,7 @@
 #include "analysis/R4_Sync.h"
 #include "analysis/TF_CheckGMV.h"
 #include "analysis/TF_FHSync.h"
+#include "analysis/TF_XDate.h"
 #include "graphs/R4_YTGraph.h"
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_YTGraph.h"
@@ -15,6 +16,7 @@
 #include "shell/MainWindowFixture.h"
 #include "shell/R4_DemoProject.h"
 #include "shell/TF_ROVAMain.h"
+#include "shell/TF_Setup.h"
 #include "shell/TF_StatxPanel.h"
 
 #include <QAction>
@@ -317,6 +319,35 @@ TEST_F(DatingTest, TheRecordListsSyncButtonWaitsForTheWindowAndRefusesAFixedGrou
     EXPECT_FALSE(SyncWindow().isVisible());
     ASSERT_EQ(Answers.Log.size(), 1);
     EXPECT_TRUE(Answers.Log.front().startsWith(LoadText(513)));
+}
+
+TEST_F(DatingTest, TheMultiRecordReportOpensFromTheMenuOnceTheRolesMayGo) {
+    emit Window->findChild<QMenu*>(QStringLiteral("M_Assistants"))->aboutToShow();
+    EXPECT_TRUE(Enabled("M_XDate"));
+    Project->Sample = Record(QStringLiteral("OH-01"));
+    Answers.Answers = {TAnswer::No, TAnswer::Yes};
+    Window->Command(QStringLiteral("M_XDate"))->trigger();
+    EXPECT_EQ(Project->Sample, Record(QStringLiteral("OH-01"))) << "No keeps the roles";
+
+    bool opened = false;
+    bool settingsShown = false;
+    QTimer::singleShot(0, Window.get(), [&] {
+        opened = XDateWindow().isVisible();
+        EXPECT_EQ(Project->Sample, nullptr);
+        // "Settings" opens the main window's setup dialog.
+        QTimer::singleShot(0, Window.get(), [&] {
+            settingsShown = Window->Setup->isVisible();
+            Window->Setup->reject();
+        });
+        XDateWindow().B_SettingsClick();
+        XDateWindow().B_CancelClick();
+    });
+    Window->Command(QStringLiteral("M_XDate"))->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(settingsShown);
+    const QString question = LoadText(601) + QStringLiteral("\r\n") + LoadText(602);
+    EXPECT_EQ(Answers.Log, (QStringList{question + QStringLiteral(" => no"),
+                                        question + QStringLiteral(" => yes")}));
 }
 
 TEST_F(DatingTest, ABarClickedInTheBarGraphIsFocusedInTheRecordList) {
