@@ -1,4 +1,4 @@
-// r4tool xdate --refs FILE... --samples FILE... [--best K] [--thresholds SPEC]: the rows of the
+// r4tool xdate --refs FILE... --samples FILE... [--best K] [--thresholds LIST]: the rows of the
 // multi-record report, every reference against every sample, at their current positions or at
 // their K best scan positions.
 #include "analysis/R4_XDate.h"
