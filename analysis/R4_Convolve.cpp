@@ -110,16 +110,20 @@ TConvolveResult ConvolveRecord(TConvolveRule rule, const TRecord& a, const TReco
     return result;
 }
 
-std::vector<TConvolvePair> ConvolvePairs(TConvolveRule rule, const std::vector<TRecord*>& checkedA,
-                                         const std::vector<TRecord*>& checkedB) {
+std::vector<TConvolvePair> ConvolvePairs(TConvolveRule rule,
+                                         const std::vector<TConvolveEntry>& listA,
+                                         const std::vector<TConvolveEntry>& listB) {
     std::vector<TConvolvePair> pairs;
-    for (size_t i = 0; i < checkedA.size(); ++i) {
-        TRecord* a = checkedA[i];
+    for (size_t i = 0; i < listA.size(); ++i) {
+        if (!listA[i].Checked) {
+            continue;
+        }
+        TRecord* a = listA[i].Record;
         if (!UsesListB(rule)) {
             pairs.push_back({a, nullptr});
             continue;
         }
-        TRecord* b = i < checkedB.size() ? checkedB[i] : nullptr;
+        TRecord* b = i < listB.size() ? listB[i].Record : nullptr;
         if (b && b->Length() == a->Length()) {
             pairs.push_back({a, b});
         }

@@ -64,12 +64,19 @@ struct TConvolvePair {
     TRecord* B = nullptr;
 };
 
-/// The pairs a rule works on: the checked records of list A in list order, each with the
-/// checked record of list B at the same place among B's checked records. For the rules that
-/// use list B, a record of A without such a partner, or whose partner differs in length, is
-/// left out.
-std::vector<TConvolvePair> ConvolvePairs(TConvolveRule rule, const std::vector<TRecord*>& checkedA,
-                                         const std::vector<TRecord*>& checkedB);
+/// One entry of a record list of the assistant, in list order.
+struct TConvolveEntry {
+    TRecord* Record = nullptr;
+    bool Checked = false;
+};
+
+/// The pairs a rule works on: every checked entry of list A in list order, each with the
+/// entry of list B at the same place in its list, whether that one is checked or not. For
+/// the rules that use list B, an entry of A without such a partner, or whose partner differs
+/// in length, is left out.
+std::vector<TConvolvePair> ConvolvePairs(TConvolveRule rule,
+                                         const std::vector<TConvolveEntry>& listA,
+                                         const std::vector<TConvolveEntry>& listB);
 
 /// The question when a record cannot give its new record: it names A's keycode and the
 /// reason, and asks whether to go on with the other records.

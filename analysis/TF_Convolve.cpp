@@ -325,15 +325,14 @@ void TF_Convolve::UpdateContinue() {
     B_Continue->setEnabled(CurrentPage() == PageWelcome || (CurrentPage() == PageSelect && ready));
 }
 
-std::vector<TRecord*> TF_Convolve::CheckedRecords(const QListWidget* list) const {
-    std::vector<TRecord*> records;
+std::vector<TConvolveEntry> TF_Convolve::Entries(const QListWidget* list) const {
+    std::vector<TConvolveEntry> entries;
     for (int row = 0; row < list->count(); ++row) {
         const QListWidgetItem* item = list->item(row);
-        if (item->checkState() == Qt::Checked) {
-            records.push_back(static_cast<TRecord*>(item->data(RecordRole).value<void*>()));
-        }
+        entries.push_back({static_cast<TRecord*>(item->data(RecordRole).value<void*>()),
+                           item->checkState() == Qt::Checked});
     }
-    return records;
+    return entries;
 }
 
 void TF_Convolve::B_NewClick() {
@@ -366,7 +365,7 @@ bool TF_Convolve::CreateRecords() {
     }
     const TConvolveRule rule = Rule();
     const std::vector<TConvolvePair> pairs =
-        ConvolvePairs(rule, CheckedRecords(LB_RecordsA), CheckedRecords(LB_RecordsB));
+        ConvolvePairs(rule, Entries(LB_RecordsA), Entries(LB_RecordsB));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TConvolveRun run = CreateConvolvedRecords(*Project, *target, rule, pairs, Factors());
     QApplication::restoreOverrideCursor();

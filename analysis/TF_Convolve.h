@@ -36,8 +36,8 @@ public:
     Page CurrentPage() const;
     TConvolveRule Rule() const;
     TConvolveFactors Factors() const;
-    /// The checked records of list A or B, in list order.
-    std::vector<TRecord*> CheckedRecords(const QListWidget* list) const;
+    /// The entries of list A or B, in list order, with their check marks.
+    std::vector<TConvolveEntry> Entries(const QListWidget* list) const;
 
     void B_ContinueClick();
     void B_BackClick();

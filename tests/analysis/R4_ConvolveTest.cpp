@@ -132,31 +132,39 @@ TEST(ConvolveRecord, RefusesARecordWithoutRatioOrWithAValueOutOfRange) {
     EXPECT_EQ(sum.Status, TConvolveStatus::OutOfRange);
 }
 
-TEST(ConvolvePairs, PairTheCheckedRecordsOfBothListsInOrder) {
+TEST(ConvolvePairs, PairEachCheckedEntryOfListAWithTheEntryOfListBAtItsPlace) {
     const auto a0 = MakeRecord(QStringLiteral("A0"), {1, 2});
     const auto a1 = MakeRecord(QStringLiteral("A1"), {1, 2});
     const auto a2 = MakeRecord(QStringLiteral("A2"), {1, 2, 3});
+    const auto b0 = MakeRecord(QStringLiteral("B0"), {1, 2});
+    const auto b1 = MakeRecord(QStringLiteral("B1"), {1, 2});
     const auto b2 = MakeRecord(QStringLiteral("B2"), {1, 2});
     const auto b3 = MakeRecord(QStringLiteral("B3"), {1, 2});
-    const auto b4 = MakeRecord(QStringLiteral("B4"), {1, 2});
-    // The checked entries of list B sit at places 2 and 3: A0 goes with B2, A1 with B3.
+    // A0 and A1 checked, B2 and B3 checked: B's check marks are not consulted, so A0 goes
+    // with B0 and A1 with B1.
+    const std::vector<TConvolveEntry> listB = {
+        {b0.get(), false}, {b1.get(), false}, {b2.get(), true}, {b3.get(), true}};
     const auto pairs =
-        ConvolvePairs(TConvolveRule::FactorSeries, {a0.get(), a1.get()}, {b2.get(), b3.get()});
+        ConvolvePairs(TConvolveRule::FactorSeries,
+                      {{a0.get(), true}, {a1.get(), true}, {a2.get(), false}}, listB);
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(pairs[0].A, a0.get());
-    EXPECT_EQ(pairs[0].B, b2.get());
+    EXPECT_EQ(pairs[0].B, b0.get());
     EXPECT_EQ(pairs[1].A, a1.get());
-    EXPECT_EQ(pairs[1].B, b3.get());
+    EXPECT_EQ(pairs[1].B, b1.get());
 
-    // A2 differs in length from its partner; A1 has none.
-    const auto unequal =
-        ConvolvePairs(TConvolveRule::Combine, {a2.get(), a0.get(), a1.get()}, {b2.get(), b4.get()});
-    ASSERT_EQ(unequal.size(), 1u);
-    EXPECT_EQ(unequal[0].A, a0.get());
-    EXPECT_EQ(unequal[0].B, b4.get());
+    // A2 differs in length from B0; A1 at place 2 of list A has no partner in a list of two.
+    const auto skipped = ConvolvePairs(TConvolveRule::Combine,
+                                       {{a2.get(), true}, {a0.get(), true}, {a1.get(), true}},
+                                       {{b0.get(), true}, {b1.get(), true}});
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].A, a0.get());
+    EXPECT_EQ(skipped[0].B, b1.get());
 
-    const auto single = ConvolvePairs(TConvolveRule::Earlywood, {a2.get()}, {b2.get()});
+    const auto single =
+        ConvolvePairs(TConvolveRule::Earlywood, {{a0.get(), false}, {a2.get(), true}}, listB);
     ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].A, a2.get());
     EXPECT_EQ(single[0].B, nullptr);
 }
 
@@ -175,7 +183,11 @@ protected:
     }
     ~CreateConvolved() override { SetDialogService(nullptr); }
     std::vector<TConvolvePair> Pairs() const {
-        return ConvolvePairs(TConvolveRule::Earlywood, Records, {});
+        std::vector<TConvolveEntry> entries;
+        for (TRecord* record : Records) {
+            entries.push_back({record, true});
+        }
+        return ConvolvePairs(TConvolveRule::Earlywood, entries, {});
     }
 
     TScriptedDialogs Dialogs;

@@ -78,9 +78,11 @@ TEST_F(ConvolveWindow, EachRuleAddsItsWorkedRecordToTheTargetGroup) {
     } cases[] = {
         {TConvolveRule::Earlywood, {0}, {}, "EW A1", {100, 10}, {0, 0}},
         {TConvolveRule::Latewood, {0}, {}, "LW A1", {50, 20}, {0, 0}},
-        {TConvolveRule::Combine, {1}, {2}, "EW + LW", {150, 40}, {2, 1.0 / 40}},
-        // F × latewood / earlywood, an earlywood width 0 counting as 1.
-        {TConvolveRule::FactorSeries, {1}, {2}, "EL Factor [EW / LW]", {50, 4000}, {0, 0}},
+        // LW is checked in list B, but list A's EW at place 1 goes with list B's entry at
+        // place 1, EW again.
+        {TConvolveRule::Combine, {1}, {2}, "EW + EW", {200, 0}, {1, 1}},
+        // F × latewood / earlywood, a width 0 counting as 1.
+        {TConvolveRule::FactorSeries, {2}, {1}, "EL Factor [LW / LW]", {100, 100}, {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Keycode);
