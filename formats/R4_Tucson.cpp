@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -333,16 +334,28 @@ void MergeFailure(TReadResult& total, const TReadResult& one) {
 // ---------------------------------------------------------------------------------------------
 // Chronology lines
 
+/// One entry of a decade line: a 4-digit index and a 3-digit sample depth.
+struct TChronologyEntry {
+    int Index = EmptyIndex;
+    int Depth = 0;
+};
+
 /// A decade line of a chronology: identifier columns 1-6, year columns 7-10, then ten entries
-/// of a 4-digit index (columns 11+7j to 14+7j) and a 3-digit depth (15+7j to 17+7j).
+/// of a 4-digit index (columns 11+7j to 14+7j) and a 3-digit depth (15+7j to 17+7j). Entries
+/// blank or past the line's end are empty.
 struct TDecadeLine {
     QStringView Id;
     int Year = 0;
+    std::array<TChronologyEntry, 10> Entries;
 };
 
-std::optional<int> NumberOrBlank(QStringView field, bool& blank) {
+/// The number of a field, or blankValue when the field is blank; empty when it holds anything
+/// else.
+std::optional<int> FieldNumber(QStringView field, int blankValue) {
     const QStringView text = field.trimmed();
-    blank = text.isEmpty();
+    if (text.isEmpty()) {
+        return blankValue;
+    }
     bool ok = false;
     const int number = TextToInt(text, &ok);
     return ok ? std::optional<int>(number) : std::nullopt;
@@ -360,32 +373,18 @@ std::optional<TDecadeLine> ParseDecadeLine(QStringView line) {
         return std::nullopt;
     }
     for (int j = 0; j < 10 && 10 + 7 * j < line.size(); ++j) {
-        bool blank = false;
-        if (!NumberOrBlank(line.mid(10 + 7 * j, 4), blank) && !blank) {
+        const std::optional<int> index = FieldNumber(line.mid(10 + 7 * j, 4), EmptyIndex);
+        const std::optional<int> depth = FieldNumber(line.mid(14 + 7 * j, 3), 0);
+        if (!index || !depth) {
             return std::nullopt;
         }
-        if (!NumberOrBlank(line.mid(14 + 7 * j, 3), blank) && !blank) {
-            return std::nullopt;
-        }
+        decade.Entries[j] = {*index, *depth};
     }
     return decade;
 }
 
 int DecadeOf(int year) {
     return static_cast<int>(std::floor(year / 10.0)) * 10;
-}
-
-struct TChronologyEntry {
-    int Index = EmptyIndex;
-    int Depth = 0;
-};
-
-TChronologyEntry EntryOf(QStringView line, int j) {
-    TChronologyEntry entry;
-    bool blank = false;
-    entry.Index = NumberOrBlank(line.mid(10 + 7 * j, 4), blank).value_or(EmptyIndex);
-    entry.Depth = NumberOrBlank(line.mid(14 + 7 * j, 3), blank).value_or(0);
-    return entry;
 }
 
 class TChronologyReader {
@@ -459,7 +458,7 @@ TReadResult TChronologyReader::ReadDecades(int& index, TRecord& record) {
                                             .arg(expectedDecade));
         }
         for (int j = 0; j < 10 && !ended; ++j) {
-            const TChronologyEntry entry = EntryOf(Lines[index], j);
+            const TChronologyEntry& entry = decade->Entries[j];
             if (entry.Index == EmptyIndex) {
                 ended = started;
                 continue;
@@ -598,19 +597,15 @@ bool IsStopMarker(std::optional<int> token) {
     return token == 999 || token == -9999;
 }
 
-/// Whether line index shows the ring-width pattern: the next line of its series starts at the
-/// year after its last value, or a stop marker ends its series.
-bool ShowsRingPattern(TLines lines, int index) {
-    const TRingLine fields = SplitRingLine(lines[index]);
+/// Whether a line shows the ring-width pattern: the next line of its series (next, when the
+/// file has one) starts at the year after its last value, or a stop marker ends its series.
+bool ShowsRingPattern(const TRingLine& fields, const TRingLine* next) {
     if (!fields.HasYear || fields.Id.isEmpty()) {
         return false;
     }
     const TRingLineTokens tokens = TokensOf(fields);
-    if (index + 1 < LineCount(lines)) {
-        const TRingLine next = SplitRingLine(lines[index + 1]);
-        if (next.Id == fields.Id) {
-            return next.HasYear && next.Year == fields.Year + tokens.Numbers;
-        }
+    if (next && next->Id == fields.Id) {
+        return next->HasYear && next->Year == fields.Year + tokens.Numbers;
     }
     return IsStopMarker(tokens.Last);
 }
@@ -620,9 +615,15 @@ bool IsChronology(TLines lines) {
     // so that a stretch of look-alike lines does not decide the kind of the whole file.
     int decadeLines = 0;
     int ringLines = 0;
+    TRingLine next = lines.empty() ? TRingLine() : SplitRingLine(lines.front());
     for (int index = 0; index < LineCount(lines); ++index) {
+        const TRingLine fields = next;
+        const bool last = index + 1 == LineCount(lines);
+        if (!last) {
+            next = SplitRingLine(lines[index + 1]);
+        }
         decadeLines += HasDecadeLayout(lines[index]) ? 1 : 0;
-        ringLines += ShowsRingPattern(lines, index) ? 1 : 0;
+        ringLines += ShowsRingPattern(fields, last ? nullptr : &next) ? 1 : 0;
     }
     return decadeLines > ringLines;
 }
