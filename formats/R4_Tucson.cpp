@@ -26,6 +26,47 @@ int LineCount(TLines lines) {
     return static_cast<int>(lines.size());
 }
 
+bool IsAsciiDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+/// A fixed-width field read the way TextToInt reads it trimmed: blanks around an optional
+/// sign and digits. Every line of a file passes through here dozens of times, so the field
+/// is read in one pass rather than trimmed first.
+struct TFixedField {
+    bool Blank = false;
+    std::optional<int> Number; ///< empty for a blank field or one that holds anything else
+};
+
+TFixedField ReadFixedField(QStringView field) {
+    qsizetype begin = 0;
+    qsizetype end = field.size();
+    while (begin < end && field[begin].isSpace()) {
+        ++begin;
+    }
+    while (end > begin && field[end - 1].isSpace()) {
+        --end;
+    }
+    if (begin == end) {
+        return {true, std::nullopt};
+    }
+    const bool negative = field[begin] == u'-';
+    const qsizetype firstDigit = begin + (negative || field[begin] == u'+' ? 1 : 0);
+    if (firstDigit == end || end - firstDigit > 9) {
+        bool ok = false;
+        const int number = TextToInt(field.sliced(begin, end - begin), &ok);
+        return {false, ok ? std::optional<int>(number) : std::nullopt};
+    }
+    int number = 0;
+    for (qsizetype i = firstDigit; i < end; ++i) {
+        if (!IsAsciiDigit(field[i])) {
+            return {};
+        }
+        number = number * 10 + (field[i].unicode() - u'0');
+    }
+    return {false, negative ? -number : number};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ring-width lines
 
@@ -46,8 +87,9 @@ TRingLine SplitRingLine(QStringView line) {
     while (!fields.Id.isEmpty() && fields.Id.back().isSpace()) {
         fields.Id.chop(1);
     }
-    const QStringView year = line.mid(idSize, 12 - idSize).trimmed();
-    fields.Year = TextToInt(year, &fields.HasYear);
+    const std::optional<int> year = ReadFixedField(line.mid(idSize, 12 - idSize)).Number;
+    fields.HasYear = year.has_value();
+    fields.Year = year.value_or(0);
     fields.Values = line.size() > 12 ? line.mid(12) : QStringView();
     return fields;
 }
@@ -57,10 +99,6 @@ struct TToken {
     int Number = 0;
     bool IsNumber = false;
 };
-
-bool IsAsciiDigit(QChar c) {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
 
 /// Splits the value part into numbers (with an optional leading "-"), words and single other
 /// characters, so "200-9999" gives 200 and -9999. A number too large for an int is not one.
@@ -352,26 +390,21 @@ struct TDecadeLine {
 /// The number of a field, or blankValue when the field is blank; empty when it holds anything
 /// else.
 std::optional<int> FieldNumber(QStringView field, int blankValue) {
-    const QStringView text = field.trimmed();
-    if (text.isEmpty()) {
-        return blankValue;
-    }
-    bool ok = false;
-    const int number = TextToInt(text, &ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
+    const TFixedField read = ReadFixedField(field);
+    return read.Blank ? std::optional<int>(blankValue) : read.Number;
 }
 
 std::optional<TDecadeLine> ParseDecadeLine(QStringView line) {
     if (line.size() < 14) {
         return std::nullopt;
     }
-    bool ok = false;
     TDecadeLine decade;
     decade.Id = line.left(6);
-    decade.Year = TextToInt(line.mid(6, 4).trimmed(), &ok);
-    if (!ok) {
+    const std::optional<int> year = ReadFixedField(line.mid(6, 4)).Number;
+    if (!year) {
         return std::nullopt;
     }
+    decade.Year = *year;
     for (int j = 0; j < 10 && 10 + 7 * j < line.size(); ++j) {
         const std::optional<int> index = FieldNumber(line.mid(10 + 7 * j, 4), EmptyIndex);
         const std::optional<int> depth = FieldNumber(line.mid(14 + 7 * j, 3), 0);
@@ -554,9 +587,22 @@ int CountHeaderLines(TLines lines) {
 /// A field of a decade line: a number right-aligned in its columns. Chronology entries always
 /// fill their last column, which the six-column values of ring-width lines do not do there.
 bool IsRightAlignedNumber(QStringView field) {
-    bool ok = false;
-    TextToInt(field.trimmed(), &ok);
-    return ok && IsAsciiDigit(field.back());
+    // Digits up to the last column, an optional sign before them, nothing but blanks before
+    // that; read from the end, as the kind of a file is judged from every line of it.
+    qsizetype i = field.size();
+    while (i > 0 && IsAsciiDigit(field[i - 1])) {
+        --i;
+    }
+    if (i == field.size()) {
+        return false;
+    }
+    if (i > 0 && (field[i - 1] == u'-' || field[i - 1] == u'+')) {
+        --i;
+    }
+    while (i > 0 && field[i - 1].isSpace()) {
+        --i;
+    }
+    return i == 0;
 }
 
 /// Whether a line has the chronology layout: a year in columns 7-10, then whole entries of a
@@ -612,11 +658,16 @@ bool ShowsRingPattern(const TRingLine& fields, const TRingLine* next) {
 
 bool IsChronology(TLines lines) {
     // Evidence from every line of the file: chronology decade lines against ring-width lines,
-    // so that a stretch of look-alike lines does not decide the kind of the whole file.
+    // so that a stretch of look-alike lines does not decide the kind of the whole file. The
+    // count stops once the lines left could no longer change the outcome.
     int decadeLines = 0;
     int ringLines = 0;
     TRingLine next = lines.empty() ? TRingLine() : SplitRingLine(lines.front());
     for (int index = 0; index < LineCount(lines); ++index) {
+        const int linesLeft = LineCount(lines) - index;
+        if (decadeLines > ringLines + linesLeft || ringLines >= decadeLines + linesLeft) {
+            break;
+        }
         const TRingLine fields = next;
         const bool last = index + 1 == LineCount(lines);
         if (!last) {

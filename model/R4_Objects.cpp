@@ -105,7 +105,15 @@ void CheckRing(double value, double rawValue, qint32 depth, qint32 increasing, d
 
 void TRecord::AppendRing(double value, double rawValue, const QString& info, qint32 depth,
                          qint32 increasing, double ratio, qint32 signature) {
-    InsertRing(Length(), value, rawValue, info, depth, increasing, ratio, signature);
+    // Readers append every ring of a file here, so the lists grow at their ends directly.
+    CheckRing(value, rawValue, depth, increasing, ratio, signature);
+    Values.Append(value);
+    RawValues.Append(rawValue);
+    RingInfos.Insert(RingInfos.size(), info);
+    Depths.Append(depth);
+    Increasing.Append(increasing);
+    Ratios.Append(ratio);
+    Signatures.Append(signature);
 }
 
 void TRecord::InsertRing(int index, double value, double rawValue, const QString& info,
