@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <xlsxwriter.h>
 
 void TSheet::Clear() {
@@ -54,6 +56,15 @@ void TSheet::SetNumber(int row, int column, double number) {
     // A text replaced by a number stays in Texts unused; sheets are rebuilt, not edited.
     cell.TextIndex = NoText;
     cell.Number = number;
+}
+
+void TSheet::SetFormat(int row, int column, TSheetCellFormat format) {
+    At(row, column).Format = format;
+}
+
+TSheetCellFormat TSheet::Format(int row, int column) const {
+    const TCell* cell = Find(row, column);
+    return cell ? cell->Format : TSheetCellFormat();
 }
 
 bool TSheet::IsEmpty(int row, int column) const {
@@ -138,19 +149,57 @@ QString LibraryError(lxw_error error) {
     return QString::fromUtf8(lxw_strerror(error));
 }
 
+/// The workbook's formats, one for each look the cells need, made when first asked for.
+class TWorkbookFormats {
+public:
+    explicit TWorkbookFormats(lxw_workbook* workbook) : Workbook(workbook) {}
+
+    /// The format of a cell (wrapped when its text runs over several lines); null for a plain
+    /// cell.
+    lxw_format* For(TSheetCellFormat look, bool wrapped) {
+        if (look == TSheetCellFormat() && !wrapped) {
+            return nullptr;
+        }
+        const auto key = std::make_tuple(look.Fill, look.Border, wrapped);
+        lxw_format*& format = Formats[key];
+        if (!format) {
+            format = workbook_add_format(Workbook);
+            if (wrapped) {
+                format_set_text_wrap(format);
+            }
+            if (look.Border) {
+                format_set_border(format, LXW_BORDER_THIN);
+            }
+            if (look.Fill != 0) {
+                format_set_pattern(format, LXW_PATTERN_SOLID);
+                format_set_bg_color(format, look.Fill & 0xFFFFFF);
+            }
+        }
+        return format;
+    }
+
+private:
+    lxw_workbook* Workbook;
+    std::map<std::tuple<quint32, bool, bool>, lxw_format*> Formats;
+};
+
 /// Writes the cells row by row, as the workbook's constant-memory mode requires.
-lxw_error WriteCells(lxw_worksheet* worksheet, const TSheet& sheet, lxw_format* wrapped) {
+lxw_error WriteCells(lxw_worksheet* worksheet, const TSheet& sheet, TWorkbookFormats& formats) {
     for (int row = 1; row <= sheet.RowCount(); ++row) {
         for (int column = 1; column <= sheet.ColumnCount(); ++column) {
             lxw_error error = LXW_NO_ERROR;
             const auto r = static_cast<lxw_row_t>(row - 1);
             const auto c = static_cast<lxw_col_t>(column - 1);
+            const TSheetCellFormat look = sheet.Format(row, column);
             if (sheet.IsNumber(row, column)) {
-                error = worksheet_write_number(worksheet, r, c, sheet.Number(row, column), nullptr);
+                error = worksheet_write_number(worksheet, r, c, sheet.Number(row, column),
+                                               formats.For(look, false));
             } else if (!sheet.IsEmpty(row, column)) {
                 const QString text = sheet.Text(row, column).left(WorkbookMaxTextLength);
-                lxw_format* format = text.contains(QLatin1Char('\n')) ? wrapped : nullptr;
+                lxw_format* format = formats.For(look, text.contains(QLatin1Char('\n')));
                 error = worksheet_write_string(worksheet, r, c, text.toUtf8().constData(), format);
+            } else if (lxw_format* format = formats.For(look, false)) {
+                error = worksheet_write_blank(worksheet, r, c, format);
             }
             if (error != LXW_NO_ERROR) {
                 return error;
@@ -171,10 +220,9 @@ bool WriteWorkbookFile(const QByteArray& fileName, const TSheet& sheet, int zoom
         return false;
     }
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format* wrapped = workbook_add_format(workbook);
-    format_set_text_wrap(wrapped);
+    TWorkbookFormats formats(workbook);
     worksheet_set_zoom(worksheet, static_cast<uint16_t>(std::clamp(zoom, 10, 400)));
-    const lxw_error cellError = WriteCells(worksheet, sheet, wrapped);
+    const lxw_error cellError = WriteCells(worksheet, sheet, formats);
     // The workbook is closed (and freed) whatever happened; its file is then discarded.
     const lxw_error closeError = workbook_close(workbook);
     const lxw_error error = cellError != LXW_NO_ERROR ? cellError : closeError;

@@ -4,6 +4,15 @@
 #include <QStringList>
 #include <vector>
 
+/// How a cell looks in a workbook and a grid: a fill colour (0xAARRGGBB, 0 for none) and a
+/// thin border on all sides.
+struct TSheetCellFormat {
+    quint32 Fill = 0;
+    bool Border = false;
+
+    bool operator==(const TSheetCellFormat&) const = default;
+};
+
 /// A worksheet of numbers and texts, rows and columns counted from 1 as spreadsheets count
 /// them. The exports and reports build one and hand it to WriteWorkbook or SheetTabLines.
 class TSheet {
@@ -11,12 +20,15 @@ public:
     void Clear();
     void SetText(int row, int column, const QString& text);
     void SetNumber(int row, int column, double number);
+    /// A format leaves the cell's content as it is (an empty cell may carry one).
+    void SetFormat(int row, int column, TSheetCellFormat format);
 
     bool IsEmpty(int row, int column) const;
     bool IsNumber(int row, int column) const;
     double Number(int row, int column) const;
     /// The text of a text cell, empty for a number or an empty cell.
     QString Text(int row, int column) const;
+    TSheetCellFormat Format(int row, int column) const;
 
     /// The last row and the last column that hold a cell; 0 for an empty sheet.
     int RowCount() const { return static_cast<int>(Rows.size()); }
@@ -27,6 +39,7 @@ private:
     struct TCell {
         double Number = 0;
         qint32 TextIndex = Empty;
+        TSheetCellFormat Format;
     };
     static constexpr qint32 Empty = -2;
     static constexpr qint32 NoText = -1;

@@ -75,6 +75,22 @@ TEST(SheetTest, WorkbookHoldsTheCells) {
               QStringList{QStringLiteral("sheet.xlsx")});
 }
 
+TEST(SheetTest, WorkbookCellsKeepTheirFillAndBorder) {
+    TSheet sheet;
+    sheet.SetText(1, 1, QStringLiteral("two\nlines"));
+    sheet.SetFormat(1, 1, {0xFFFFFF00, true});
+    sheet.SetFormat(2, 2, {0, true}); // an empty cell that carries only its border
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("formats.xlsx"));
+    ASSERT_TRUE(WriteWorkbook(fileName, sheet));
+    const QString xml = WorkbookSheetXml(fileName);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"B2\" s=\""))) << qPrintable(xml);
+    const QString styles = WorkbookPart(fileName, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains(QStringLiteral("FFFFFF00"))) << qPrintable(styles);
+    EXPECT_TRUE(styles.contains(QStringLiteral("<left style=\"thin\">"))) << qPrintable(styles);
+    EXPECT_TRUE(styles.contains(QStringLiteral("wrapText=\"1\"")));
+}
+
 TEST(SheetTest, WorkbookThatCannotBeWrittenLeavesTheOldFile) {
     QTemporaryDir folder;
     const QString missing = folder.filePath(QStringLiteral("no/such/folder/sheet.xlsx"));
