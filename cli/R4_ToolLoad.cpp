@@ -73,3 +73,24 @@ TRecord* SelectRecord(const TProject& project, const QString& selector) {
     }
     return nullptr;
 }
+
+bool LoadRecordsOfFiles(const QString& command, const QStringList& fileNames,
+                        std::vector<std::unique_ptr<TProject>>& projects,
+                        std::vector<const TRecord*>& records, QTextStream& err) {
+    for (const QString& fileName : fileNames) {
+        projects.push_back(std::make_unique<TProject>());
+        TProject& project = *projects.back();
+        QString error;
+        if (!LoadRecordsFile(fileName, project, error)) {
+            err << "r4tool " << command << ": " << error << '\n';
+            return false;
+        }
+        if (!error.isEmpty()) {
+            err << error << '\n';
+        }
+        for (const auto& record : project.Records) {
+            records.push_back(record.get());
+        }
+    }
+    return true;
+}

@@ -3,6 +3,10 @@
 // Loading the files that r4tool commands name, and picking records in them.
 
 #include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+#include <vector>
 
 class TProject;
 class TRecord;
@@ -18,3 +22,10 @@ bool LoadRecordsFile(const QString& fileName, TProject& project, QString& error)
 /// render counts them), otherwise the first record with that keycode, or else the mean
 /// value of a group with that keycode. Null when none matches.
 TRecord* SelectRecord(const TProject& project, const QString& selector);
+
+/// The records of the files, each file read into a project of its own (reading a project file
+/// replaces what a project holds); group mean values of project files are left out. Problems
+/// are told on err, a file that cannot be read as "r4tool COMMAND: error"; false then.
+bool LoadRecordsOfFiles(const QString& command, const QStringList& fileNames,
+                        std::vector<std::unique_ptr<TProject>>& projects,
+                        std::vector<const TRecord*>& records, QTextStream& err);

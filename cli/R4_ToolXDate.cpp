@@ -88,28 +88,6 @@ bool ParseXDateArguments(const QStringList& arguments, TXDateArguments& parsed) 
     return !parsed.References.isEmpty() && !parsed.Samples.isEmpty();
 }
 
-/// The records of the files, each file read into a project of its own (reading a project file
-/// replaces what a project holds); group mean values of project files are left out.
-bool LoadRecords(const QStringList& fileNames, std::vector<std::unique_ptr<TProject>>& projects,
-                 std::vector<const TRecord*>& records, QTextStream& err) {
-    for (const QString& fileName : fileNames) {
-        projects.push_back(std::make_unique<TProject>());
-        TProject& project = *projects.back();
-        QString error;
-        if (!LoadRecordsFile(fileName, project, error)) {
-            err << "r4tool xdate: " << error << '\n';
-            return false;
-        }
-        if (!error.isEmpty()) {
-            err << error << '\n';
-        }
-        for (const auto& record : project.Records) {
-            records.push_back(record.get());
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 int RunXDate(const QStringList& arguments, QTextStream& out, QTextStream& err) {
@@ -121,8 +99,9 @@ int RunXDate(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     std::vector<std::unique_ptr<TProject>> projects;
     std::vector<const TRecord*> references;
     std::vector<const TRecord*> samples;
-    if (!LoadRecords(parsed.References, projects, references, err) ||
-        !LoadRecords(parsed.Samples, projects, samples, err)) {
+    const QString command = QStringLiteral("xdate");
+    if (!LoadRecordsOfFiles(command, parsed.References, projects, references, err) ||
+        !LoadRecordsOfFiles(command, parsed.Samples, projects, samples, err)) {
         return 1;
     }
     TCrossDatingSettings xdate;

@@ -13,6 +13,7 @@ int RunCompare(const QStringList& arguments, QTextStream& out, QTextStream& err)
 int RunScan(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunSync(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunXDate(const QStringList& arguments, QTextStream& out, QTextStream& err);
+int RunGrid(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunChron(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunDemo(const QStringList& arguments, QTextStream& out, QTextStream& err);
 int RunConvert(const QStringList& arguments, QTextStream& out, QTextStream& err);
@@ -54,6 +55,11 @@ const std::vector<TToolCommand>& ToolCommands() {
          "(1..10) scan positions, one tab-separated row per comparison (NAME: ol, tbp, tho, gl, "
          "glsig, slot)",
          RunXDate},
+        {"grid",
+         "grid FILE... [--out OUT.xlsx|OUT.tsv]  every record of the files against every earlier "
+         "one at the current positions (TBP, THO, Gleichlauf and the slot statistic), as a "
+         "triangular table; tab-separated rows on the standard output without --out",
+         RunGrid},
         {"chron", "chron FILE... [--out FILE]  mean value of every series of the files", RunChron},
         {"demo", "demo FILE  write the demo project to FILE", RunDemo},
         {"export-sheet",
