@@ -336,12 +336,17 @@ QVariant TRecordListModel::Decoration(const TNode& node, int column) const {
 QVariant TRecordListModel::RoleDecoration(const TRecord* record, const TProject& project) {
     // Drawn when asked (two rows at most), so that a change of the colour table shows.
     if (record && record == project.Reference) {
-        return RoleIcon(Settings().Colors[ReferenceColorIndex], QLatin1Char('R'));
+        return RoleMark(true);
     }
     if (record && record == project.Sample) {
-        return RoleIcon(Settings().Colors[SampleColorIndex], QLatin1Char('S'));
+        return RoleMark(false);
     }
     return {};
+}
+
+QPixmap TRecordListModel::RoleMark(bool reference) {
+    return reference ? RoleIcon(Settings().Colors[ReferenceColorIndex], QLatin1Char('R'))
+                     : RoleIcon(Settings().Colors[SampleColorIndex], QLatin1Char('S'));
 }
 
 QVariant TRecordListModel::data(const QModelIndex& index, int role) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QPixmap>
 #include <vector>
 
 class TDendroObject;
@@ -54,6 +55,8 @@ public:
     static QString GroupLabel(const TGroup& group, const TProject& project);
     /// The mark of the reference or the sample for a record with that role; empty otherwise.
     static QVariant RoleDecoration(const TRecord* record, const TProject& project);
+    /// The mark of the reference or of the sample.
+    static QPixmap RoleMark(bool reference);
 
     QModelIndex index(int row, int column, const QModelIndex& parent) const override;
     QModelIndex parent(const QModelIndex& child) const override;

@@ -312,6 +312,7 @@ private:
     void CreateDatingWindows();
     void ReleaseDatingWindows();
     void ConnectBarGraph();
+    void ConnectGridReport();
     /// The messages of mean values and filters as message boxes, their long builds with the
     /// hourglass.
     void ConnectAnalysisMessages();

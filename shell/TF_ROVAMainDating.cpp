@@ -7,6 +7,7 @@
 #include "analysis/TF_A_SyncGroup.h"
 #include "analysis/TF_CheckGMV.h"
 #include "analysis/TF_FHSync.h"
+#include "analysis/TF_GridReport.h"
 #include "analysis/TF_XDate.h"
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_YTGraph.h"
@@ -38,6 +39,7 @@ void TF_ROVAMain::CreateDatingWindows() {
     connect(&sync, &TF_Sync::ScanRunning, this, [this](bool running) { setEnabled(!running); });
     SyncGroupAssistant().RefreshMain = [this] { Refresh(); };
     XDateWindow().RefreshMain = [this] { Refresh(); };
+    ConnectGridReport();
 
     ModelHooks().RolesCleared = [this](TProject* project) {
         if (project != CurrentProject()) {
@@ -91,9 +93,29 @@ void TF_ROVAMain::ReleaseDatingWindows() {
     SyncGroupAssistant().RefreshMain = nullptr;
     XDateWindow().RefreshMain = nullptr;
     XDateWindow().OpenStatisticsSettings = nullptr;
+    GridReportWindow().SetPair = nullptr;
+    GridReportWindow().SelectRecords = nullptr;
+    GridReportWindow().OpenSynchronisationSettings = nullptr;
     ModelHooks().RolesCleared = nullptr;
     ModelHooks().ProjectCreating = nullptr;
     AnalysisMessages() = {};
+}
+
+void TF_ROVAMain::ConnectGridReport() {
+    TF_GridReport& grid = GridReportWindow();
+    // "Set" gives the pair its roles as the record list's role buttons do.
+    grid.SetPair = [this](TRecord* sample, TRecord* reference) {
+        TProject* project = CurrentProject();
+        if (!project) {
+            return;
+        }
+        project->ResetSample();
+        project->ResetReference();
+        ReferenceCommand(*project, TFocus{nullptr, reference});
+        SampleCommand(*project, TFocus{nullptr, sample});
+        Refresh();
+    };
+    grid.SelectRecords = [this] { SelectRecordsCommand(); };
 }
 
 void TF_ROVAMain::ConnectBarGraph() {
@@ -165,6 +187,7 @@ void TF_ROVAMain::UpdateAssistantsMenu() {
     const bool activeOwnsRecords = active && project->CountRecords(active) > 0;
     Enable(QStringLiteral("M_A_SyncGroup"), editorClosed && activeOwnsRecords);
     Enable(QStringLiteral("M_Convolve"), editorClosed && activeOwnsRecords);
+    Enable(QStringLiteral("M_GridReport"), editorClosed && activeOwnsRecords);
     int selected = 0;
     bool everyOneOwnsRecords = true;
     if (project) {

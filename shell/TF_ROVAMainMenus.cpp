@@ -2,6 +2,7 @@
 #include "shell/TF_ROVAMain.h"
 
 #include "analysis/TF_FHSync.h"
+#include "analysis/TF_GridReport.h"
 #include "graphs/TF_Print.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
@@ -245,8 +246,7 @@ void TF_ROVAMain::CreateAssistantsMenu() {
     M_Assistants = menuBar()->addMenu(QString());
     M_Assistants->setObjectName(QStringLiteral("M_Assistants"));
     Texts.insert(M_Assistants->menuAction(), {57, 0, QString()});
-    // The grid report and the segmented correlation are not built
-    // yet.
+    // The segmented correlation is not built yet.
     M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroup"), 58, 20048,
                                        [this] { SynchronizeGroupCommand(false); }));
     M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroups"), 61, 20049,
@@ -260,7 +260,8 @@ void TF_ROVAMain::CreateAssistantsMenu() {
         AddCommand(QStringLiteral("M_CheckGMV"), 81, 0, [this] { ToggleCheckGMV(); });
     checkGMV->setCheckable(true);
     M_Assistants->addAction(checkGMV);
-    M_Assistants->addAction(AddCommand(QStringLiteral("M_GridReport"), 83, 0, nullptr));
+    M_Assistants->addAction(AddCommand(QStringLiteral("M_GridReport"), 83, 0,
+                                       [] { GridReportCommand(GridReportWindow()); }));
     M_Assistants->addAction(AddCommand(QStringLiteral("M_MissingRings"), 84, 0, nullptr));
 }
 

@@ -3,6 +3,7 @@
 
 #include "analysis/TF_A_SyncGroup.h"
 #include "analysis/TF_FHSync.h"
+#include "analysis/TF_GridReport.h"
 #include "analysis/TF_XDate.h"
 #include "graphs/R4_GraphMath.h"
 #include "graphs/TF_BarGraph.h"
@@ -216,6 +217,7 @@ void TF_ROVAMain::CreateSetup() {
     SyncWindow().OpenStatisticsSettings = statistics;
     SyncGroupAssistant().OpenStatisticsSettings = statistics;
     XDateWindow().OpenStatisticsSettings = statistics;
+    GridReportWindow().OpenSynchronisationSettings = statistics;
 }
 
 void TF_ROVAMain::SetupCommand(int page) {

@@ -11,7 +11,8 @@
 // "checkgmv", "editrecord", "getdate" or "help" (the help window on its contents), a dialog
 // of the lists and the setup (see SaveListWindow), an assistant of records (see
 // SaveAssistantWindow), or the multi-record report on the records of a data file (see
-// SaveXDateWindow). The project "-" starts without a project, as
+// SaveXDateWindow), or the grid report on the records of a data file ("gridreport", see
+// SaveGridReportWindow). The project "-" starts without a project, as
 // a first start does. scripts/screenshot runs it under Xvfb; ROVA4_LANGUAGE chooses the
 // language.
 #include "analysis/R4_Filter.h"
@@ -20,6 +21,7 @@
 #include "analysis/TF_Convolve.h"
 #include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
+#include "analysis/TF_GridReport.h"
 #include "analysis/TF_XDate.h"
 #include "formats/R4_Files.h"
 #include "formats/R4_Import.h"
@@ -64,10 +66,13 @@
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdio>
@@ -508,6 +513,45 @@ bool SaveXDateWindow(const QString& name, const QString& file, const QString& fi
     return true;
 }
 
+/// The grid report, opened from the Assistants menu on the records of a data file imported into
+/// the project's active group, with TBP ticked at its stored value and a pair clicked. False
+/// for another name.
+bool SaveGridReportWindow(TF_ROVAMain& main, const QString& name, const QString& file,
+                          const QString& fileName, bool* saved) {
+    if (name != QLatin1String("gridreport")) {
+        return false;
+    }
+    TProject* project = CurrentProject();
+    project->ActiveGroup = project->AddGroup(NewGroup(*project));
+    TRecordList read;
+    ReadRecordFile(file, read);
+    TFixedImportAnswers keepAll(TDuplicateAnswer::LoadAnyway);
+    TRecordImport import(*project, keepAll);
+    for (auto& record : read) {
+        import.Add(std::move(record));
+    }
+    import.Finish();
+    main.Refresh();
+    QTimer::singleShot(800, [=] {
+        TF_GridReport& window = GridReportWindow();
+        window.resize(980, 680);
+        window.CB_BP->click();
+        Settle(300);
+        const QModelIndex pair = window.F1Book->model()->index(4, 2);
+        const QPoint point = window.F1Book->visualRect(pair).center();
+        QMouseEvent press(QEvent::MouseButtonPress, point,
+                          window.F1Book->viewport()->mapToGlobal(point), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.F1Book->viewport(), &press);
+        Settle(500);
+        *saved = window.grab().save(fileName);
+        window.reject();
+    });
+    emit main.findChild<QMenu*>(QStringLiteral("M_Assistants"))->aboutToShow();
+    main.Command(QStringLiteral("M_GridReport"))->trigger();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -527,7 +571,7 @@ int main(int argc, char** argv) {
             "--window itrdb URL | "
             "--window setup0..setup9|"
             "location|species|waldkante|keyfields|addkeyfield|definitions|"
-            "definition|select|selectresult|convolve|random]\n");
+            "definition|select|selectresult|convolve|random | --window gridreport FILE]\n");
         return 2;
     }
     // Messages are logged rather than shown, so that nothing waits for a click.
@@ -555,7 +599,9 @@ int main(int argc, char** argv) {
     if (!oneWindow ||
         (!SaveListWindow(window, arguments.at(4), arguments.at(2), &saved) &&
          !SaveAssistantWindow(window, arguments.at(4), arguments.at(2), &saved) &&
-         !SaveXDateWindow(arguments.at(4), arguments.value(5), arguments.at(2), &saved))) {
+         !SaveXDateWindow(arguments.at(4), arguments.value(5), arguments.at(2), &saved) &&
+         !SaveGridReportWindow(window, arguments.at(4), arguments.value(5), arguments.at(2),
+                               &saved))) {
         QWidget* shown =
             oneWindow ? ShowWindow(window, arguments.at(4), arguments.value(5)) : &window;
         saved = shown && shown->grab().save(arguments.at(2));

@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, GraphModeButtonCyclesTheGraphWindows) {
 TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayDisabled) {
     CurrentProject()->ActiveGroup = CurrentProject()->Groups.front().get();
     AddRecord(*CurrentProject(), QStringLiteral("A1"))->Selected = true;
-    for (const char* name : {"M_MissingRings", "M_GridReport"}) {
+    for (const char* name : {"M_MissingRings"}) {
         QAction* command = Window->Command(QString::fromLatin1(name));
         ASSERT_NE(command, nullptr) << name;
         EXPECT_FALSE(command->isEnabled()) << name;
