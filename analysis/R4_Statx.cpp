@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <optional>
 
 // ---------------------------------------------------------------------------------------------
@@ -390,13 +392,23 @@ __attribute__((target_clones("avx2", "default"))) double Dot(const double* a, co
     return sum;
 }
 
-/// Sum of |a[j] - b[j]| over n trend codes (-1, 0, +1).
-__attribute__((target_clones("avx2", "default"))) int TrendDistance(const std::int8_t* a,
-                                                                    const std::int8_t* b, int n) {
-    int distance = 0;
-    for (int j = 0; j < n; ++j) {
-        const int difference = a[j] - b[j];
-        distance += difference < 0 ? -difference : difference;
+/// Sum of |a[j] - b[j]| over n trend codes (-1, 0, +1). Shifted by one, the codes are the
+/// unsigned bytes 0 .. 2, whose absolute differences the processor sums sixteen at a time.
+int TrendDistance(const std::int8_t* a, const std::int8_t* b, int n) {
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i sums = _mm_setzero_si128();
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m128i x =
+            _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + j)), one);
+        const __m128i y =
+            _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j)), one);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(x, y));
+    }
+    // Each 64-bit half holds the sum of its eight bytes per step.
+    int distance = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    for (; j < n; ++j) {
+        distance += std::abs(a[j] - b[j]);
     }
     return distance;
 }

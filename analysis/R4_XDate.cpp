@@ -258,17 +258,28 @@ TXDateComparison CompareAtEndYear(const TXDatePair& pair, const TXDateSeries& re
     return row;
 }
 
-/// The first rows of the pair's scan in the synchronisation list's order.
+/// The first rows of the pair's scan in the synchronisation list's order. Only those are
+/// kept while the scan runs: a pair has thousands of positions and asks for ten at most.
 std::vector<TCandidateRow> BestRows(const TPreparedSeries& preparedReference,
                                     const TPreparedSeries& preparedSample,
                                     const TXDateRunOptions& options,
                                     const std::function<bool()>& stop) {
+    const auto count = static_cast<size_t>(std::max(options.BestCount, 0));
+    const auto before = [&options](const TCandidateRow& a, const TCandidateRow& b) {
+        return CompareCandidates(a, b, options.SortKey) < 0;
+    };
     std::vector<TCandidateRow> rows;
-    ScanSeries(
-        preparedSample, preparedReference, options.Scan,
-        [&rows](const TCandidateRow& row) { rows.push_back(row); }, stop);
-    SortCandidates(rows, options.SortKey);
-    rows.resize(std::min(rows.size(), static_cast<size_t>(std::max(options.BestCount, 0))));
+    rows.reserve(count + 1);
+    const auto keep = [&](const TCandidateRow& row) {
+        if (count == 0 || (rows.size() == count && !before(row, rows.back()))) {
+            return;
+        }
+        rows.insert(std::upper_bound(rows.begin(), rows.end(), row, before), row);
+        if (rows.size() > count) {
+            rows.pop_back();
+        }
+    };
+    ScanSeries(preparedSample, preparedReference, options.Scan, keep, stop);
     return rows;
 }
 
