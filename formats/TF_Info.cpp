@@ -140,6 +140,14 @@ void TF_Info::FillGroup(const TProject& project, TGroup* group) {
     M_Text->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+void TF_Info::FillText(const QString& caption, const QStringList& lines) {
+    ApplyTexts();
+    setWindowTitle(caption);
+    Shown = nullptr;
+    SetTogglesVisible(false);
+    M_Text->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
 void TF_Info::ShowRecord(TRecord* record) {
     if (record) {
         FillRecord(record);

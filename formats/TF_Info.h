@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -28,6 +29,8 @@ public:
     /// The pane's text for a record as the window would show it.
     void FillRecord(TRecord* record);
     void FillGroup(const TProject& project, TGroup* group);
+    /// The window as a plain text window: the caption and the lines, without the toggles.
+    void FillText(const QString& caption, const QStringList& lines);
 
     QWidget* P_Top;
     QPushButton* B_Print;

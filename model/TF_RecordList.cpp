@@ -455,6 +455,14 @@ void TF_RecordList::FocusRecord(TRecord* record) {
     Refresh();
 }
 
+void TF_RecordList::PutValidRingsButtonDown() {
+    SB_UseMarker->setChecked(true);
+}
+
+bool TF_RecordList::ValidRingsButtonDown() const {
+    return SB_UseMarker->isChecked();
+}
+
 void TF_RecordList::ShowRecordMenu(TRecord* record, const QPoint& globalPosition) {
     TProject* project = Project();
     if (!project || !record || VST->selectionMode() == QAbstractItemView::NoSelection) {

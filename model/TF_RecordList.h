@@ -40,6 +40,11 @@ public:
     /// A record chosen in another window (a bar of the bar graph) becomes the focused object,
     /// its owner the active group.
     void FocusRecord(TRecord* record);
+    /// Puts the valid-rings button down: another window restricted the sample to its valid
+    /// rings.
+    void PutValidRingsButtonDown();
+    /// Whether the valid-rings button is down.
+    bool ValidRingsButtonDown() const;
     /// The record menu (one or several records) for a record chosen in another window.
     void ShowRecordMenu(TRecord* record, const QPoint& globalPosition);
 

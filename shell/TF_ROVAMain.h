@@ -26,6 +26,7 @@ class TF_Setup;
 class TF_Editor;
 class TF_RecordList;
 class TF_CheckGMV;
+class TF_MissingRing;
 class TRecord;
 class TProject;
 class TProjectDialogs;
@@ -192,6 +193,9 @@ public:
     void CrossDatingReportCommand();
     void ToggleCheckGMV();
     TF_CheckGMV* CheckGMV = nullptr;
+    /// The segmented correlation window (M_MissingRings).
+    void ShowMissingRing();
+    TF_MissingRing* MissingRing = nullptr;
 
     QMdiArea* MdiArea;
     QMdiSubWindow* YTGraph;
@@ -310,6 +314,8 @@ private:
     /// The settings were written back by the setup dialog.
     void SetupApplied();
     void CreateDatingWindows();
+    void CreateMissingRing();
+    void SegmentMarked();
     void ReleaseDatingWindows();
     void ConnectBarGraph();
     void ConnectGridReport();

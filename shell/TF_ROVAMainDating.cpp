@@ -8,6 +8,7 @@
 #include "analysis/TF_CheckGMV.h"
 #include "analysis/TF_FHSync.h"
 #include "analysis/TF_GridReport.h"
+#include "analysis/TF_MissingRing.h"
 #include "analysis/TF_XDate.h"
 #include "graphs/TF_BarGraph.h"
 #include "graphs/TF_YTGraph.h"
@@ -15,6 +16,7 @@
 #include "model/R4_RecordOps.h"
 #include "model/TF_RecordList.h"
 #include "platform/R4_Dialogs.h"
+#include "shell/TF_Setup.h"
 #include "shell/TF_StatxPanel.h"
 
 #include <QAction>
@@ -67,10 +69,18 @@ void TF_ROVAMain::CreateDatingWindows() {
             &TF_ROVAMain::RefreshStatistics);
     ConnectBarGraph();
     connect(M_Assistants, &QMenu::aboutToShow, this, &TF_ROVAMain::UpdateAssistantsMenu);
+    CreateMissingRing();
     ConnectAnalysisMessages();
     // The pointer-year field keeps its text while a series is missing, but never the figures
     // of a project that is gone.
     connect(this, &TF_ROVAMain::ProjectClosing, P_Statx, &TStatxPanel::ClearPointerText);
+}
+
+void TF_ROVAMain::CreateMissingRing() {
+    MissingRing = new TF_MissingRing(this);
+    MissingRing->setObjectName(QStringLiteral("TF_MissingRing"));
+    MissingRing->OpenStatisticsSettings = [this] { SetupCommand(TF_Setup::TS_Sync); };
+    connect(MissingRing, &TF_MissingRing::SegmentMarked, this, &TF_ROVAMain::SegmentMarked);
 }
 
 void TF_ROVAMain::ConnectAnalysisMessages() {
@@ -163,6 +173,12 @@ void TF_ROVAMain::FollowRoles() {
     }
 }
 
+void TF_ROVAMain::SegmentMarked() {
+    Refresh();
+    // The marker button shows the segment on the sample, whichever record has the focus.
+    RecordList->PutValidRingsButtonDown();
+}
+
 void TF_ROVAMain::SyncRowApplied(const TRecord& sample) {
     for (QMdiSubWindow* graph : {YTGraph, ExtGraph, BarGraph}) {
         static_cast<TF_GraphWindow*>(graph->widget())->SetFirstYear(sample.Offset);
@@ -188,6 +204,7 @@ void TF_ROVAMain::UpdateAssistantsMenu() {
     Enable(QStringLiteral("M_A_SyncGroup"), editorClosed && activeOwnsRecords);
     Enable(QStringLiteral("M_Convolve"), editorClosed && activeOwnsRecords);
     Enable(QStringLiteral("M_GridReport"), editorClosed && activeOwnsRecords);
+    Enable(QStringLiteral("M_MissingRings"), editorClosed && activeOwnsRecords);
     int selected = 0;
     bool everyOneOwnsRecords = true;
     if (project) {
@@ -220,6 +237,11 @@ void TF_ROVAMain::CrossDatingReportCommand() {
         project->Modified = true;
     }
     Refresh();
+}
+
+void TF_ROVAMain::ShowMissingRing() {
+    MissingRing->show();
+    MissingRing->raise();
 }
 
 void TF_ROVAMain::ToggleCheckGMV() {

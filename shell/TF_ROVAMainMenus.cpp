@@ -246,7 +246,6 @@ void TF_ROVAMain::CreateAssistantsMenu() {
     M_Assistants = menuBar()->addMenu(QString());
     M_Assistants->setObjectName(QStringLiteral("M_Assistants"));
     Texts.insert(M_Assistants->menuAction(), {57, 0, QString()});
-    // The segmented correlation is not built yet.
     M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroup"), 58, 20048,
                                        [this] { SynchronizeGroupCommand(false); }));
     M_Assistants->addAction(AddCommand(QStringLiteral("M_A_SyncGroups"), 61, 20049,
@@ -262,7 +261,8 @@ void TF_ROVAMain::CreateAssistantsMenu() {
     M_Assistants->addAction(checkGMV);
     M_Assistants->addAction(AddCommand(QStringLiteral("M_GridReport"), 83, 0,
                                        [] { GridReportCommand(GridReportWindow()); }));
-    M_Assistants->addAction(AddCommand(QStringLiteral("M_MissingRings"), 84, 0, nullptr));
+    M_Assistants->addAction(
+        AddCommand(QStringLiteral("M_MissingRings"), 84, 0, [this] { ShowMissingRing(); }));
 }
 
 void TF_ROVAMain::CreateHelpMenu() {

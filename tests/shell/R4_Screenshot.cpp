@@ -11,8 +11,9 @@
 // "checkgmv", "editrecord", "getdate" or "help" (the help window on its contents), a dialog
 // of the lists and the setup (see SaveListWindow), an assistant of records (see
 // SaveAssistantWindow), or the multi-record report on the records of a data file (see
-// SaveXDateWindow), or the grid report on the records of a data file ("gridreport", see
-// SaveGridReportWindow). The project "-" starts without a project, as
+// SaveXDateWindow), the grid report on the records of a data file ("gridreport", see
+// SaveGridReportWindow), or "missingring" (the segmented correlation of a data file's second
+// record against its first). The project "-" starts without a project, as
 // a first start does. scripts/screenshot runs it under Xvfb; ROVA4_LANGUAGE chooses the
 // language.
 #include "analysis/R4_Filter.h"
@@ -22,6 +23,7 @@
 #include "analysis/TF_FHSync.h"
 #include "analysis/TF_Filter.h"
 #include "analysis/TF_GridReport.h"
+#include "analysis/TF_MissingRing.h"
 #include "analysis/TF_XDate.h"
 #include "formats/R4_Files.h"
 #include "formats/R4_Import.h"
@@ -86,6 +88,23 @@ void Settle(int milliseconds) {
     while (settle.elapsed() < milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+}
+
+/// Imports the records of a data file into the current project; their keycodes in file order.
+QStringList ImportRecordFile(const QString& file) {
+    TRecordList read;
+    ReadRecordFile(file, read);
+    QStringList keycodes;
+    for (const auto& record : read) {
+        keycodes << record->Keycode;
+    }
+    TFixedImportAnswers keepAll(TDuplicateAnswer::LoadAnyway);
+    TRecordImport import(*CurrentProject(), keepAll);
+    for (auto& record : read) {
+        import.Add(std::move(record));
+    }
+    import.Finish();
+    return keycodes;
 }
 
 /// The mouse rests on the first record of the record list; the hint window is saved.
@@ -268,6 +287,22 @@ QWidget* ShowRecordWindow(TF_ROVAMain& window, const QString& name) {
     return nullptr;
 }
 
+/// The segmented correlation of the second record of a data file against its first, both
+/// imported into the project.
+QWidget* ShowMissingRing(TF_ROVAMain& window, const QString& file) {
+    TProject* project = CurrentProject();
+    const size_t before = project->Records.size();
+    if (ImportRecordFile(file).size() < 2) {
+        return nullptr;
+    }
+    project->Reference = project->Records[before].get();
+    project->Sample = project->Records[before + 1].get();
+    window.Refresh();
+    window.MissingRing->resize(900, 560);
+    window.Command(QStringLiteral("M_MissingRings"))->trigger();
+    return window.MissingRing;
+}
+
 /// The synchronisation window or a graph window, shown for its picture; null for another name.
 QWidget* ShowWindow(TF_ROVAMain& window, const QString& name, const QString& file) {
     if (QDialog* dialog = ShowFormatDialog(window, name, file)) {
@@ -275,6 +310,11 @@ QWidget* ShowWindow(TF_ROVAMain& window, const QString& name, const QString& fil
         return dialog;
     }
     if (QWidget* shown = ShowRecordWindow(window, name)) {
+        Settle(1000);
+        return shown;
+    }
+    if (name == QLatin1String("missingring")) {
+        QWidget* shown = ShowMissingRing(window, file);
         Settle(1000);
         return shown;
     }
@@ -474,19 +514,7 @@ bool SaveXDateWindow(const QString& name, const QString& file, const QString& fi
     if (!name.startsWith(QLatin1String("xdate"))) {
         return false;
     }
-    TProject* project = CurrentProject();
-    TRecordList read;
-    ReadRecordFile(file, read);
-    QStringList keycodes;
-    for (const auto& record : read) {
-        keycodes << record->Keycode;
-    }
-    TFixedImportAnswers keepAll(TDuplicateAnswer::LoadAnyway);
-    TRecordImport import(*project, keepAll);
-    for (auto& record : read) {
-        import.Add(std::move(record));
-    }
-    import.Finish();
+    const QStringList keycodes = ImportRecordFile(file);
     const bool text = name == QLatin1String("xdatetext");
     const int page = text ? TF_XDate::PageResult : name.mid(5).toInt();
     QTimer::singleShot(800, [=] {
@@ -523,14 +551,7 @@ bool SaveGridReportWindow(TF_ROVAMain& main, const QString& name, const QString&
     }
     TProject* project = CurrentProject();
     project->ActiveGroup = project->AddGroup(NewGroup(*project));
-    TRecordList read;
-    ReadRecordFile(file, read);
-    TFixedImportAnswers keepAll(TDuplicateAnswer::LoadAnyway);
-    TRecordImport import(*project, keepAll);
-    for (auto& record : read) {
-        import.Add(std::move(record));
-    }
-    import.Finish();
+    ImportRecordFile(file);
     main.Refresh();
     QTimer::singleShot(800, [=] {
         TF_GridReport& window = GridReportWindow();
@@ -568,6 +589,7 @@ int main(int argc, char** argv) {
             "filter|checkgmv|editrecord|getdate|help | --window "
             "importfh|importtucson|importcatras|importhemmenhofen|importwindendro|"
             "importgroup|importraw|importlmx|importsdaq|merge|xdate0..xdate5|xdatetext FILE | "
+            "--window missingring FILE | "
             "--window itrdb URL | "
             "--window setup0..setup9|"
             "location|species|waldkante|keyfields|addkeyfield|definitions|"

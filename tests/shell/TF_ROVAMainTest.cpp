@@ -195,14 +195,21 @@ TEST_F(MainWindowTest, GraphModeButtonCyclesTheGraphWindows) {
     EXPECT_EQ(Window->GraphMode(), 1);
 }
 
-TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayDisabled) {
+TEST_F(MainWindowTest, AssistantsOfTheActiveGroupWaitForItsRecords) {
     CurrentProject()->ActiveGroup = CurrentProject()->Groups.front().get();
-    AddRecord(*CurrentProject(), QStringLiteral("A1"))->Selected = true;
-    for (const char* name : {"M_MissingRings"}) {
-        QAction* command = Window->Command(QString::fromLatin1(name));
-        ASSERT_NE(command, nullptr) << name;
-        EXPECT_FALSE(command->isEnabled()) << name;
-        EXPECT_FALSE(command->text().isEmpty()) << name;
+    QMenu* assistants = Window->findChild<QMenu*>(QStringLiteral("M_Assistants"));
+    ASSERT_NE(assistants, nullptr);
+    for (bool ownsRecords : {false, true}) {
+        if (ownsRecords) {
+            AddRecord(*CurrentProject(), QStringLiteral("A1"));
+        }
+        emit assistants->aboutToShow();
+        for (const char* name : {"M_GridReport", "M_MissingRings"}) {
+            QAction* command = Window->Command(QString::fromLatin1(name));
+            ASSERT_NE(command, nullptr) << name;
+            EXPECT_EQ(command->isEnabled(), ownsRecords) << name;
+            EXPECT_FALSE(command->text().isEmpty()) << name;
+        }
     }
     EXPECT_TRUE(Window->Command(QStringLiteral("M_NewProject"))->isEnabled());
     EXPECT_EQ(Window->Command(QStringLiteral("M_NewProject"))->text(),
