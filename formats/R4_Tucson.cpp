@@ -30,41 +30,45 @@ bool IsAsciiDigit(QChar c) {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-/// A fixed-width field read the way TextToInt reads it trimmed: blanks around an optional
-/// sign and digits. Every line of a file passes through here dozens of times, so the field
-/// is read in one pass rather than trimmed first.
-struct TFixedField {
-    bool Blank = false;
-    std::optional<int> Number; ///< empty for a blank field or one that holds anything else
-};
+/// A fixed-width field read the way TextToInt reads it trimmed (blanks around an optional sign
+/// and digits), any field at all.
+std::optional<int> ReadAnyFixedField(QStringView field, std::optional<int> blankValue) {
+    const QStringView text = field.trimmed();
+    if (text.isEmpty()) {
+        return blankValue;
+    }
+    bool ok = false;
+    const int number = TextToInt(text, &ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
 
-TFixedField ReadFixedField(QStringView field) {
-    qsizetype begin = 0;
-    qsizetype end = field.size();
-    while (begin < end && field[begin].isSpace()) {
-        ++begin;
+/// The number of a fixed-width field: blankValue for a blank field, nothing for a field that
+/// holds anything but blanks around an optional sign and digits.
+std::optional<int> FieldNumber(QStringView field, std::optional<int> blankValue = std::nullopt) {
+    // Nearly every field is blanks and then digits up to its last column, and every line of a
+    // file passes through here dozens of times. The numbers of blanks and digits vary from
+    // field to field, so the characters are classified without branching on them and the
+    // pattern is checked once at the end.
+    if (field.size() > 9) {
+        return ReadAnyFixedField(field, blankValue);
     }
-    while (end > begin && field[end - 1].isSpace()) {
-        --end;
-    }
-    if (begin == end) {
-        return {true, std::nullopt};
-    }
-    const bool negative = field[begin] == u'-';
-    const qsizetype firstDigit = begin + (negative || field[begin] == u'+' ? 1 : 0);
-    if (firstDigit == end || end - firstDigit > 9) {
-        bool ok = false;
-        const int number = TextToInt(field.sliced(begin, end - begin), &ok);
-        return {false, ok ? std::optional<int>(number) : std::nullopt};
-    }
+    unsigned blanks = 0;
+    unsigned digits = 0;
     int number = 0;
-    for (qsizetype i = firstDigit; i < end; ++i) {
-        if (!IsAsciiDigit(field[i])) {
-            return {};
-        }
-        number = number * 10 + (field[i].unicode() - u'0');
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const unsigned digit = field[i].unicode() - unsigned{u'0'};
+        const bool isDigit = digit < 10;
+        number = isDigit ? number * 10 + static_cast<int>(digit) : number;
+        digits |= unsigned{isDigit} << i;
+        blanks |= unsigned{field[i] == u' '} << i;
     }
-    return {false, negative ? -number : number};
+    const unsigned all = (1u << field.size()) - 1;
+    // Blanks, if any, fill the first columns; digits all the others, and there are some.
+    const bool blanksThenDigits = (blanks & (blanks + 1)) == 0 && digits == (all & ~blanks);
+    if (blanksThenDigits && digits != 0) {
+        return number;
+    }
+    return ReadAnyFixedField(field, blankValue);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -87,7 +91,7 @@ TRingLine SplitRingLine(QStringView line) {
     while (!fields.Id.isEmpty() && fields.Id.back().isSpace()) {
         fields.Id.chop(1);
     }
-    const std::optional<int> year = ReadFixedField(line.mid(idSize, 12 - idSize)).Number;
+    const std::optional<int> year = FieldNumber(line.mid(idSize, 12 - idSize));
     fields.HasYear = year.has_value();
     fields.Year = year.value_or(0);
     fields.Values = line.size() > 12 ? line.mid(12) : QStringView();
@@ -387,20 +391,13 @@ struct TDecadeLine {
     std::array<TChronologyEntry, 10> Entries;
 };
 
-/// The number of a field, or blankValue when the field is blank; empty when it holds anything
-/// else.
-std::optional<int> FieldNumber(QStringView field, int blankValue) {
-    const TFixedField read = ReadFixedField(field);
-    return read.Blank ? std::optional<int>(blankValue) : read.Number;
-}
-
 std::optional<TDecadeLine> ParseDecadeLine(QStringView line) {
     if (line.size() < 14) {
         return std::nullopt;
     }
     TDecadeLine decade;
     decade.Id = line.left(6);
-    const std::optional<int> year = ReadFixedField(line.mid(6, 4)).Number;
+    const std::optional<int> year = FieldNumber(line.mid(6, 4));
     if (!year) {
         return std::nullopt;
     }
