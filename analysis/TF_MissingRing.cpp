@@ -19,7 +19,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -68,12 +70,13 @@ TF_MissingRing::TF_MissingRing(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), SE_WindowSize(new QSpinBox),
       CB_TBP(new QCheckBox), CB_THO(new QCheckBox), CB_GL(new QCheckBox), CB_Slot(new QCheckBox),
       B_Recalculate(new QPushButton), B_Report(new QPushButton), B_Setup(new QPushButton),
-      TB_Zoom(new QSlider(Qt::Horizontal)), Chart(new QChart), ChartView(nullptr),
-      SeriesTBP(new QLineSeries(Chart)), SeriesTHO(new QLineSeries(Chart)),
-      SeriesGL(new QLineSeries(Chart)), SeriesSlot(new QLineSeries(Chart)),
-      AxisYears(new QValueAxis(Chart)), AxisStatistics(new QValueAxis(Chart)),
-      AxisGleichlauf(new QValueAxis(Chart)), MouseLine(new QGraphicsLineItem),
-      MouseLabel(new QGraphicsSimpleTextItem), ReportWindow(new TF_Info(this)) {
+      TB_Zoom(new QSlider(Qt::Horizontal)), SB_Time(new QScrollBar(Qt::Horizontal)),
+      Chart(new QChart), ChartView(nullptr), SeriesTBP(new QLineSeries(Chart)),
+      SeriesTHO(new QLineSeries(Chart)), SeriesGL(new QLineSeries(Chart)),
+      SeriesSlot(new QLineSeries(Chart)), AxisYears(new QValueAxis(Chart)),
+      AxisStatistics(new QValueAxis(Chart)), AxisGleichlauf(new QValueAxis(Chart)),
+      MouseLine(new QGraphicsLineItem), MouseLabel(new QGraphicsSimpleTextItem),
+      ReportWindow(new TF_Info(this)) {
     BuildChart();
     BuildControls();
     resize(800, 500);
@@ -131,12 +134,14 @@ void TF_MissingRing::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(ChartView, 1);
+    layout->addWidget(SB_Time);
     layout->addWidget(TB_Zoom);
     connect(SE_WindowSize, &QSpinBox::valueChanged, this, &TF_MissingRing::Recalculate);
     connect(B_Recalculate, &QPushButton::clicked, this, &TF_MissingRing::Recalculate);
     connect(B_Report, &QPushButton::clicked, this, &TF_MissingRing::B_ReportClick);
     connect(B_Setup, &QPushButton::clicked, this, &TF_MissingRing::B_SetupClick);
-    connect(TB_Zoom, &QSlider::valueChanged, this, &TF_MissingRing::ShowZoom);
+    connect(TB_Zoom, &QSlider::valueChanged, this, &TF_MissingRing::ShowTimeAxis);
+    connect(SB_Time, &QScrollBar::valueChanged, this, &TF_MissingRing::ShowTimeAxis);
     B_Report->setEnabled(false);
 }
 
@@ -190,8 +195,7 @@ void TF_MissingRing::Recalculate() {
     Result = SegmentedCorrelation(*CalculatedSample, *CalculatedReference, SE_WindowSize->value());
     Chart->setTitle(SegmentChartTitle(Result));
     ShowCurves();
-    TB_Zoom->setValue(DefaultZoom);
-    ShowZoom(DefaultZoom);
+    ShowFromFirstYear();
     B_Report->setEnabled(!Result.Points.empty());
 }
 
@@ -222,8 +226,21 @@ void TF_MissingRing::ScaleStatisticsAxis() {
     AxisStatistics->applyNiceNumbers();
 }
 
-void TF_MissingRing::ShowZoom(int years) {
-    AxisYears->setRange(Result.First, Result.First + years);
+void TF_MissingRing::ShowFromFirstYear() {
+    const QSignalBlocker zoomQuiet(TB_Zoom);
+    const QSignalBlocker timeQuiet(SB_Time);
+    TB_Zoom->setValue(DefaultZoom);
+    SB_Time->setRange(Result.First, Result.First);
+    SB_Time->setValue(Result.First);
+    ShowTimeAxis();
+}
+
+void TF_MissingRing::ShowTimeAxis() {
+    const int years = TB_Zoom->value();
+    // Long overlaps do not fit the widest zoom: the rest is reached by scrolling.
+    SB_Time->setRange(Result.First, std::max(Result.First, Result.Last - years));
+    SB_Time->setPageStep(years);
+    AxisYears->setRange(SB_Time->value(), SB_Time->value() + years);
 }
 
 // ---------------------------------------------------------------------------------------------

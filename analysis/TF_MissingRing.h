@@ -12,6 +12,7 @@ class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
 class QLineSeries;
 class QPushButton;
+class QScrollBar;
 class QSlider;
 class QSpinBox;
 class QValueAxis;
@@ -51,6 +52,8 @@ public:
     QPushButton* B_Report;
     QPushButton* B_Setup;
     QSlider* TB_Zoom;
+    /// Scrolls the time axis along the overlap (the zoom sets how many years it shows).
+    QScrollBar* SB_Time;
     QChart* Chart;
     QChartView* ChartView;
     QLineSeries* SeriesTBP;
@@ -80,7 +83,8 @@ private:
     void ClearCurves();
     void ShowCurves();
     void ScaleStatisticsAxis();
-    void ShowZoom(int years);
+    void ShowFromFirstYear();
+    void ShowTimeAxis();
     void MoveMouseLine(const QPoint& viewportPoint);
     void HideMouseLine();
     void ShowChartMenu(const QPoint& position);

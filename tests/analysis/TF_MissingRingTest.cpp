@@ -16,7 +16,9 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -121,6 +123,21 @@ TEST_F(MissingRingWindowTest, CurvesHoldTheStatisticsOfEachSegment) {
     ASSERT_EQ(window.SeriesGL->count(), 50);
     EXPECT_DOUBLE_EQ(window.SeriesGL->at(49).y(),
                      Direct(*Sample, *Reference, 1539, 50).Gleichlauf.Gleichlauf);
+}
+
+TEST_F(MissingRingWindowTest, TheTimeAxisShowsTheZoomedYearsAndScrollsAlongTheOverlap) {
+    TF_MissingRing window;
+    window.show();
+    window.TB_Zoom->setValue(50);
+    EXPECT_EQ(window.SB_Time->minimum(), 1490);
+    EXPECT_EQ(window.SB_Time->maximum(), 1539); // the last common year 1589 at the right edge
+    window.SB_Time->setValue(1520);
+    EXPECT_EQ(window.AxisYears->min(), 1520);
+    EXPECT_EQ(window.AxisYears->max(), 1570);
+    window.B_Recalculate->click();
+    EXPECT_EQ(window.TB_Zoom->value(), 100);
+    EXPECT_EQ(window.AxisYears->min(), 1490);
+    EXPECT_EQ(window.AxisYears->max(), 1590);
 }
 
 TEST_F(MissingRingWindowTest, WithoutAPairItSaysSoAndDrawsNothing) {
