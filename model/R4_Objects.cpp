@@ -2,6 +2,7 @@
 
 #include "model/R4_OpenFile.h"
 #include "model/R4_Settings.h"
+#include "model/R4_Years.h"
 
 #include <QDate>
 #include <QLocale>
@@ -631,11 +632,11 @@ int TProject::CollectSelected(std::vector<TRecord*>* list, bool all) const {
 // Years
 
 int DisplayYear(int internalYear) {
-    return !Settings().UseYearZero && internalYear <= 0 ? internalYear - 1 : internalYear;
+    return DisplayYear(internalYear, Settings().UseYearZero);
 }
 
 int InternalYear(int displayedYear) {
-    return !Settings().UseYearZero && displayedYear < 0 ? displayedYear + 1 : displayedYear;
+    return InternalYear(displayedYear, Settings().UseYearZero);
 }
 
 // ---------------------------------------------------------------------------------------------

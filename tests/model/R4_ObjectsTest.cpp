@@ -1,5 +1,6 @@
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
+#include "model/R4_Years.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +74,16 @@ TEST_F(ObjectsTest, DisplayYearWithAndWithoutYearZero) {
     };
     for (const Case& c : {Case{false, 0, -1}, Case{false, 1, 1}, Case{false, -5, -6},
                           Case{true, 0, 0}, Case{true, -5, -5}}) {
-        Settings().UseYearZero = c.useYearZero;
-        EXPECT_EQ(DisplayYear(c.internal), c.shown) << c.internal;
-        EXPECT_EQ(InternalYear(c.shown), c.internal) << c.shown;
+        EXPECT_EQ(DisplayYear(c.internal, c.useYearZero), c.shown) << c.internal;
+        EXPECT_EQ(InternalYear(c.shown, c.useYearZero), c.internal) << c.shown;
+    }
+}
+
+TEST_F(ObjectsTest, ShownYearsFollowTheYearZeroSetting) {
+    for (const bool useYearZero : {false, true}) {
+        Settings().UseYearZero = useYearZero;
+        EXPECT_EQ(DisplayYear(-5), DisplayYear(-5, useYearZero)) << useYearZero;
+        EXPECT_EQ(InternalYear(-6), InternalYear(-6, useYearZero)) << useYearZero;
     }
 }
 
