@@ -112,7 +112,7 @@ void ReadAsFound(benchmark::State& state, const QString& name, TRecordFileKind e
     for (auto _ : state) {
         TRecordList records;
         TRecordFileKind kind = TRecordFileKind::Unknown;
-        const TReadResult result = ReadRecordFile(name, records, &kind);
+        const TReadResult result = ReadRecordFile(name, TReadOptions(), records, &kind);
         if (!result.Ok() || kind != expected || records.size() != count) {
             state.SkipWithError("the file did not read as its kind");
         }
@@ -141,7 +141,7 @@ void BM_ReadRingWidthsAsChronologies(benchmark::State& state) {
     const QString& name = BenchFile().BcName;
     for (auto _ : state) {
         TRecordList records;
-        benchmark::DoNotOptimize(ReadTucsonChronologyFile(name, true, records));
+        benchmark::DoNotOptimize(ReadTucsonChronologyFile(name, true, TReadOptions(), records));
         benchmark::DoNotOptimize(records.data());
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(name).size());
@@ -166,7 +166,8 @@ void BM_ReadTucson(benchmark::State& state) {
     const TBenchFile& file = BenchFile();
     for (auto _ : state) {
         TRecordList records;
-        const TReadResult result = ReadTucsonRingFile(file.Name, TTucsonOptions(), records);
+        const TReadResult result =
+            ReadTucsonRingFile(file.Name, TTucsonOptions(), TReadOptions(), records);
         if (!result.Ok() || records.size() != SeriesCount) {
             state.SkipWithError("the file did not read back");
         }
@@ -192,7 +193,7 @@ void BM_ReadHeidelberg(benchmark::State& state) {
     const TBenchFile& file = BenchFile();
     for (auto _ : state) {
         TRecordList records;
-        const TReadResult result = ReadHeidelbergFile(file.HeidelbergName, records);
+        const TReadResult result = ReadHeidelbergFile(file.HeidelbergName, TReadOptions(), records);
         if (!result.Ok() || records.size() != SeriesCount) {
             state.SkipWithError("the file did not read back");
         }

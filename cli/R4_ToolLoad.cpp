@@ -18,7 +18,7 @@ bool LooksLikeXml(QFile& file) {
 /// The records of an exchange file into the project's active group.
 bool LoadExchangeFile(const QString& fileName, TProject& project, QString& error) {
     TRecordList records;
-    const TReadResult result = ReadRecordFile(fileName, records);
+    const TReadResult result = ReadRecordFile(fileName, ReadOptionsFromSettings(), records);
     if (records.empty()) {
         error = result.Text();
         return false;

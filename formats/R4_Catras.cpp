@@ -2,7 +2,6 @@
 #include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
-#include "model/R4_Settings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,11 +66,11 @@ QString CleanHeaderText(const QByteArray& bytes, int offset, int size) {
 }
 
 /// The file's year without a year zero: years up to 0 are one lower than the internal ones.
-int FirstYear(int stored) {
-    return Settings().UseYearZero || stored > 0 ? stored : stored + 1;
+int FirstYear(int stored, bool useYearZero) {
+    return useYearZero || stored > 0 ? stored : stored + 1;
 }
 
-void ReadHeader(TRecord& record, const QByteArray& bytes) {
+void ReadHeader(TRecord& record, const QByteArray& bytes, bool useYearZero) {
     record.Location = HeaderText(bytes, NameAt, NameSize);
     record.Keycode = HeaderText(bytes, CodeAt, CodeSize);
     record.SapWood = Int16At(bytes, SapWoodAt);
@@ -80,7 +79,7 @@ void ReadHeader(TRecord& record, const QByteArray& bytes) {
     record.Waldkante = state == StateWaneyEdge || state == StatePithAndWaneyEdge
                            ? QStringLiteral("WK ")
                            : QString();
-    record.Offset = FirstYear(Int16At(bytes, FirstYearAt));
+    record.Offset = FirstYear(Int16At(bytes, FirstYearAt), useYearZero);
     record.Species = CleanHeaderText(bytes, SpeciesAt, SpeciesSize);
     record.Chrono = static_cast<quint8>(bytes[KindAt]) == KindChronology;
     const QString person = CleanHeaderText(bytes, PersonAt, PersonSize);
@@ -98,8 +97,7 @@ int RingCount(const QByteArray& bytes, int stored) {
     return count;
 }
 
-void StoreRings(TRecord& record, const QByteArray& bytes, int count, int depthsAt) {
-    const double missing = Settings().MissingRingValue;
+void StoreRings(TRecord& record, const QByteArray& bytes, int count, int depthsAt, double missing) {
     TRingInsertedText ringInserted;
     record.ReserveRings(count);
     for (int i = 0; i < count; ++i) {
@@ -115,13 +113,14 @@ void StoreRings(TRecord& record, const QByteArray& bytes, int count, int depthsA
 
 } // namespace
 
-TReadResult ReadCatrasBytes(TRecord* record, const QByteArray& bytes, const QString& fileName) {
+TReadResult ReadCatrasBytes(TRecord* record, const QByteArray& bytes, const QString& fileName,
+                            const TReadOptions& options) {
     record->ClearRings();
     if (bytes.size() < HeaderSize) {
         return TReadResult::Failure(CatrasTooShort, fileName, 0,
                                     QStringLiteral("shorter than the 128 bytes of its header"));
     }
-    ReadHeader(*record, bytes);
+    ReadHeader(*record, bytes, options.UseYearZero);
     const int stored = std::max(0, Int16At(bytes, LengthAt));
     const int valueBytes = 2 * stored;
     // A chronology's depths follow its values at the next block.
@@ -134,17 +133,17 @@ TReadResult ReadCatrasBytes(TRecord* record, const QByteArray& bytes, const QStr
             QStringLiteral("holds fewer than the %1 values its header counts").arg(stored));
     }
     // Values are 16-bit and depths at least 0, so every ring fits the ring lists.
-    StoreRings(*record, bytes, RingCount(bytes, stored), depthsAt);
+    StoreRings(*record, bytes, RingCount(bytes, stored), depthsAt, options.MissingRingValue);
     UpdateStatistics(*record);
     return TReadResult();
 }
 
-TReadResult ReadCatras(TRecord* record, const QString& fileName) {
+TReadResult ReadCatras(TRecord* record, const QString& fileName, const TReadOptions& options) {
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
         record->ClearRings();
         return TReadResult::Failure(CatrasFileMissing, fileName, 0,
                                     QStringLiteral("the file cannot be read"));
     }
-    return ReadCatrasBytes(record, file.read(LargestFile), fileName);
+    return ReadCatrasBytes(record, file.read(LargestFile), fileName, options);
 }

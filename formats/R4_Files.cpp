@@ -15,9 +15,10 @@ namespace {
 constexpr int TextRingInserted = 7035;
 
 /// The one series of a CATRAS file, as a list.
-TReadResult ReadCatrasFile(const QString& fileName, TRecordList& records) {
+TReadResult ReadCatrasFile(const QString& fileName, const TReadOptions& options,
+                           TRecordList& records) {
     auto record = std::make_unique<TRecord>();
-    TReadResult result = ReadCatras(record.get(), fileName);
+    TReadResult result = ReadCatras(record.get(), fileName, options);
     if (result.Ok()) {
         records.push_back(std::move(record));
     }
@@ -25,26 +26,28 @@ TReadResult ReadCatrasFile(const QString& fileName, TRecordList& records) {
 }
 
 /// The records of a measurement file at the resolution it states.
-TReadResult ReadLMXRecords(const QString& fileName, TRecordList& records) {
+TReadResult ReadLMXRecords(const QString& fileName, const TReadOptions& options,
+                           TRecordList& records) {
     TLMXFile file;
     const TReadResult result = ReadLMXFile(fileName, file);
     if (!result.Ok()) {
         return result;
     }
-    TReadResult made = LMXRecords(fileName, file, file.Dpi, Settings().RoundLMXDistances, records);
+    TReadResult made = LMXRecords(fileName, file, file.Dpi, options.RoundLMXDistances, records);
     made.Warnings.append(result.Warnings);
     return made;
 }
 
 /// Reads a file of a format told by its extension.
-TReadResult ReadByName(const QString& fileName, TRecordFileKind kind, TRecordList& records) {
+TReadResult ReadByName(const QString& fileName, TRecordFileKind kind, const TReadOptions& options,
+                       TRecordList& records) {
     switch (kind) {
     case TRecordFileKind::Catras:
-        return ReadCatrasFile(fileName, records);
+        return ReadCatrasFile(fileName, options, records);
     case TRecordFileKind::LMX:
     case TRecordFileKind::LMXExtended:
     case TRecordFileKind::LMX4:
-        return ReadLMXRecords(fileName, records);
+        return ReadLMXRecords(fileName, options, records);
     case TRecordFileKind::SDAQ:
         return ReadSDAQFile(fileName, records);
     default:
@@ -128,7 +131,17 @@ TRecordFileKind DetectRecordFile(const QStringList& lines) {
     return TRecordFileKind::Unknown;
 }
 
-TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecordFileKind* kind) {
+TReadOptions ReadOptionsFromSettings() {
+    const TSettings& settings = Settings();
+    return {.MissingRingValue = settings.MissingRingValue,
+            .UseYearZero = settings.UseYearZero,
+            .TucsonMeanValue = settings.TucsonMeanValue,
+            .RoundLMXDistances = settings.RoundLMXDistances,
+            .SignatureMinDepth = settings.StatisticsWeiserMinBel};
+}
+
+TReadResult ReadRecordFile(const QString& fileName, const TReadOptions& options,
+                           TRecordList& records, TRecordFileKind* kind) {
     QStringList lines;
     QString error;
     if (!QFileInfo(fileName).isFile()) {
@@ -139,7 +152,7 @@ TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecor
         if (kind) {
             *kind = named;
         }
-        return ReadByName(fileName, named, records);
+        return ReadByName(fileName, named, options, records);
     }
     if (!ReadTextLines(fileName, lines, &error)) {
         return TReadResult::Failure(1, fileName, 0, error);
@@ -150,15 +163,15 @@ TReadResult ReadRecordFile(const QString& fileName, TRecordList& records, TRecor
     }
     switch (found) {
     case TRecordFileKind::Heidelberg:
-        return ReadHeidelbergLines(lines, fileName, records);
+        return ReadHeidelbergLines(lines, fileName, options, records);
     case TRecordFileKind::TucsonChronology:
-        return ReadTucsonChronologyLines(lines, fileName, true, records);
+        return ReadTucsonChronologyLines(lines, fileName, true, options, records);
     case TRecordFileKind::TucsonRings:
-        return ReadTucsonRingLines(lines, fileName, TTucsonOptions(), records);
+        return ReadTucsonRingLines(lines, fileName, TTucsonOptions(), options, records);
     case TRecordFileKind::Hemmenhofen:
         return ReadHemmenhofenLines(lines, fileName, records);
     case TRecordFileKind::WinDendro:
-        return ReadWinDendroLines(lines, fileName, records);
+        return ReadWinDendroLines(lines, fileName, options, records);
     default:
         break;
     }

@@ -32,6 +32,20 @@ QString FileProblemText(const QString& fileName, int line, const QString& messag
 
 using TRecordList = std::vector<std::unique_ptr<TRecord>>;
 
+/// What the readers take from the program's settings, passed in so that reading a file does
+/// not depend on them. The defaults are the factory settings.
+struct TReadOptions {
+    double MissingRingValue = 0;   ///< the value a missing ring is given
+    bool UseYearZero = false;      ///< the file's years count a year zero
+    int TucsonMeanValue = 100;     ///< the index a Tucson chronology gives the mean ring width
+    bool RoundLMXDistances = true; ///< measurement files: widths rounded to whole 1/100 mm
+    int SignatureMinDepth = 4;     ///< a chronology year's signature counts from this depth on
+
+    bool operator==(const TReadOptions&) const = default;
+};
+/// The read options of the program's settings, for the windows and r4tool.
+TReadOptions ReadOptionsFromSettings();
+
 /// The text "Ring inserted" that readers give a missing ring, looked up on first use only, so
 /// reading a file without missing rings never asks the language library.
 class TRingInsertedText {
@@ -66,16 +80,18 @@ TReadResult ListHeidelbergRecords(const QString& fileName, QStringList& list);
 
 /// Reads record number recordNumber (1-based, counting "HEADER:" lines) into a new, empty
 /// record. On any code but 0 the caller discards the record.
-TReadResult ReadHeidelberg(TRecord* record, const QString& fileName, int recordNumber);
+TReadResult ReadHeidelberg(TRecord* record, const QString& fileName, int recordNumber,
+                           const TReadOptions& options);
 
 /// Reads every record block of a file, in order, appending to records. Blocks that cannot be
 /// read are left out; the result then names the first of them and lists every one in
 /// Warnings. Code 1 when the file cannot be read.
-TReadResult ReadHeidelbergFile(const QString& fileName, TRecordList& records);
+TReadResult ReadHeidelbergFile(const QString& fileName, const TReadOptions& options,
+                               TRecordList& records);
 
 /// The same for lines already in memory (the fuzz target and tests feed lines directly).
 TReadResult ReadHeidelbergLines(const QStringList& lines, const QString& fileName,
-                                TRecordList& records);
+                                const TReadOptions& options, TRecordList& records);
 
 /// Appends the Heidelberg lines of one record. keyFieldNames is the key-field list: only
 /// header lines of those names are written, with GetHeaderValue's value. Without a list every
@@ -139,24 +155,28 @@ int CountTucsonHeaderLines(const QStringList& lines);
 /// read is left out; the result names the first and Warnings lists all. series, when given,
 /// receives one entry per series found, read or not.
 TReadResult ReadTucsonRingLines(const QStringList& lines, const QString& fileName,
-                                const TTucsonOptions& options, TRecordList& records,
+                                const TTucsonOptions& options, const TReadOptions& readOptions,
+                                TRecordList& records,
                                 std::vector<TTucsonSeriesInfo>* series = nullptr);
 TReadResult ReadTucsonRingFile(const QString& fileName, const TTucsonOptions& options,
-                               TRecordList& records,
+                               const TReadOptions& readOptions, TRecordList& records,
                                std::vector<TTucsonSeriesInfo>* series = nullptr);
 
 /// Reads series number index (0-based) into the record (its rings are cleared first).
 /// precision1000, when given, tells whether the series was in 1/1000 mm.
 TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
-                           const TTucsonOptions& options, bool* precision1000 = nullptr);
+                           const TTucsonOptions& options, const TReadOptions& readOptions,
+                           bool* precision1000 = nullptr);
 
 /// Reads every chronology of a chronology file.
 TReadResult ReadTucsonChronologyLines(const QStringList& lines, const QString& fileName,
-                                      bool useHeader, TRecordList& records);
-TReadResult ReadTucsonChronologyFile(const QString& fileName, bool useHeader, TRecordList& records);
+                                      bool useHeader, const TReadOptions& options,
+                                      TRecordList& records);
+TReadResult ReadTucsonChronologyFile(const QString& fileName, bool useHeader,
+                                     const TReadOptions& options, TRecordList& records);
 /// Reads chronology number index (0-based) into the record.
 TReadResult ReadTucsonChronology(TRecord* record, const QString& fileName, int index,
-                                 bool useHeader);
+                                 bool useHeader, const TReadOptions& options);
 
 /// Appends the ring-width lines of one record under the given identifier, in 1/100 mm with the
 /// stop marker 999.
@@ -215,11 +235,11 @@ bool ClipboardFormatWritable(int clipboardFormat);
 
 /// Reads every record of an exchange file, whichever format it is: those of
 /// RecordFileKindByName by their extension (measurement files at the resolution they state,
-/// widths rounded as the settings say), the text formats by DetectRecordFile (header lines of
+/// widths rounded as the options say), the text formats by DetectRecordFile (header lines of
 /// ring-width files found by their content). Code 1 when the file cannot be read, 2 when it is none
 /// of these formats; otherwise the result of the format's reader.
-TReadResult ReadRecordFile(const QString& fileName, TRecordList& records,
-                           TRecordFileKind* kind = nullptr);
+TReadResult ReadRecordFile(const QString& fileName, const TReadOptions& options,
+                           TRecordList& records, TRecordFileKind* kind = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // CATRAS files (*.cat): binary, one series a file
@@ -234,9 +254,10 @@ enum TCatrasCode {
 /// in code page 437, 16-bit little-endian integers), then the values in 1/100 mm and, for a
 /// chronology, its sample depths. A run of -1 at the end is padding and ends the series; other
 /// negative values are missing rings. On any code but 0 the caller discards the record.
-TReadResult ReadCatras(TRecord* record, const QString& fileName);
+TReadResult ReadCatras(TRecord* record, const QString& fileName, const TReadOptions& options);
 /// The same for the file's bytes (the fuzz target and tests feed bytes directly).
-TReadResult ReadCatrasBytes(TRecord* record, const QByteArray& bytes, const QString& fileName);
+TReadResult ReadCatrasBytes(TRecord* record, const QByteArray& bytes, const QString& fileName,
+                            const TReadOptions& options);
 
 // ---------------------------------------------------------------------------------------------
 // Hemmenhofen files (*.k, *.m, *.ref, *.dg): fixed columns, a "." header line per record
@@ -276,8 +297,9 @@ enum TWinDendroCode {
 /// ring count (a file's closing lines) are no trees. Trees that cannot be read are left out;
 /// the result names the first and Warnings lists all.
 TReadResult ReadWinDendroLines(const QStringList& lines, const QString& fileName,
-                               TRecordList& records);
-TReadResult ReadWinDendroFile(const QString& fileName, TRecordList& records);
+                               const TReadOptions& options, TRecordList& records);
+TReadResult ReadWinDendroFile(const QString& fileName, const TReadOptions& options,
+                              TRecordList& records);
 
 // ---------------------------------------------------------------------------------------------
 // Group files (*.grp) of the earlier program versions
@@ -323,8 +345,8 @@ void WalkFolders(const QString& folder, const std::function<bool(const QString&)
 /// record from its Heidelberg file, checked by its mark, dated by the member's end year.
 /// Members whose files are missing are left out silently; reads that fail are listed in
 /// problems.
-void ReadGroupMembers(const std::vector<TGroupEntry>& entries, TRecordList& records,
-                      std::vector<TReadResult>* problems);
+void ReadGroupMembers(const std::vector<TGroupEntry>& entries, const TReadOptions& options,
+                      TRecordList& records, std::vector<TReadResult>* problems);
 
 // ---------------------------------------------------------------------------------------------
 // Numbers of free text (the raw data import)

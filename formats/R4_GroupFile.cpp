@@ -131,15 +131,15 @@ void WalkFolders(const QString& folder, const std::function<bool(const QString&)
     }
 }
 
-void ReadGroupMembers(const std::vector<TGroupEntry>& entries, TRecordList& records,
-                      std::vector<TReadResult>* problems) {
+void ReadGroupMembers(const std::vector<TGroupEntry>& entries, const TReadOptions& options,
+                      TRecordList& records, std::vector<TReadResult>* problems) {
     for (const TGroupEntry& entry : entries) {
         if (!MemberFileExists(entry.FileName)) {
             continue;
         }
         auto record = std::make_unique<TRecord>();
-        const TReadResult result =
-            ReadHeidelberg(record.get(), MemberFilePath(entry.FileName), entry.RecordNumber);
+        const TReadResult result = ReadHeidelberg(record.get(), MemberFilePath(entry.FileName),
+                                                  entry.RecordNumber, options);
         if (!result.Ok()) {
             if (problems) {
                 problems->push_back(result);

@@ -142,8 +142,9 @@ struct TRingEntry {
 
 class TBlockReader {
 public:
-    TBlockReader(TLines lines, int begin, int end, const QString& fileName)
-        : Lines(lines), Begin(begin), End(end), FileName(fileName) {}
+    TBlockReader(TLines lines, int begin, int end, const QString& fileName,
+                 const TReadOptions& options)
+        : Lines(lines), Begin(begin), End(end), FileName(fileName), Options(options) {}
 
     TReadResult Read(TRecord& record);
 
@@ -162,6 +163,7 @@ private:
     const int Begin;
     const int End;
     const QString& FileName;
+    const TReadOptions& Options;
     TRingInsertedText RingInserted;
     TBlockHeader Header;
     std::vector<TRingEntry> Rings;
@@ -292,7 +294,7 @@ TReadResult TBlockReader::StoreRings(TRecord& record) {
     while (!Rings.empty() && Rings.back().Value == 0) {
         Rings.pop_back();
     }
-    const double missing = Settings().MissingRingValue;
+    const double missing = Options.MissingRingValue;
     record.ReserveRings(static_cast<int>(Rings.size()));
     for (TRingEntry& ring : Rings) {
         const double value = ring.Value * Header.UnitFactor;
@@ -331,7 +333,7 @@ bool TBlockReader::SetYears(TRecord& record) const {
         return false;
     }
     // Without a year zero the file's year -1 is the year before 1, internally year 0.
-    if (!Settings().UseYearZero && endYear <= -1) {
+    if (!Options.UseYearZero && endYear <= -1) {
         ++firstYear;
     }
     record.SetOffset(firstYear);
@@ -371,7 +373,7 @@ TReadResult TBlockReader::Read(TRecord& record) {
     }
     record.UseValidRingsOnly = record.FirstValidRing > 0 || record.LastValidRing > 0;
     UpdateStatistics(record);
-    const bool deep = UpdateSignatures(record);
+    const bool deep = UpdateSignatures(record, Options.SignatureMinDepth);
     record.Chrono = deep || (numbersPerRing > 1 && Header.ChronoFormat);
     if (!SetYears(record)) {
         record.ClearRings();
@@ -605,7 +607,8 @@ TReadResult ListHeidelbergRecords(const QString& fileName, QStringList& list) {
     return result;
 }
 
-TReadResult ReadHeidelberg(TRecord* record, const QString& fileName, int recordNumber) {
+TReadResult ReadHeidelberg(TRecord* record, const QString& fileName, int recordNumber,
+                           const TReadOptions& options) {
     if (!record) {
         return TReadResult::Failure(FHNoRecordObject, fileName, 0,
                                     QStringLiteral("no record to read into"));
@@ -624,13 +627,14 @@ TReadResult ReadHeidelberg(TRecord* record, const QString& fileName, int recordN
             QStringLiteral("the file holds no record number %1").arg(recordNumber));
     }
     const size_t block = static_cast<size_t>(recordNumber - 1);
-    TBlockReader reader(lines, starts[block], BlockEnd(starts, block, lines), fileName);
+    TBlockReader reader(lines, starts[block], BlockEnd(starts, block, lines), fileName, options);
     return reader.Read(*record);
 }
 
 namespace {
 
-TReadResult ReadBlocks(TLines lines, const QString& fileName, TRecordList& records) {
+TReadResult ReadBlocks(TLines lines, const QString& fileName, const TReadOptions& options,
+                       TRecordList& records) {
     TReadResult result;
     result.FileName = fileName;
     const std::vector<int> starts = BlockStarts(lines);
@@ -640,7 +644,8 @@ TReadResult ReadBlocks(TLines lines, const QString& fileName, TRecordList& recor
     }
     for (size_t block = 0; block < starts.size(); ++block) {
         auto record = std::make_unique<TRecord>();
-        TBlockReader reader(lines, starts[block], BlockEnd(starts, block, lines), fileName);
+        TBlockReader reader(lines, starts[block], BlockEnd(starts, block, lines), fileName,
+                            options);
         const TReadResult one = reader.Read(*record);
         result.Warnings.append(one.Warnings);
         if (one.Ok()) {
@@ -660,17 +665,18 @@ TReadResult ReadBlocks(TLines lines, const QString& fileName, TRecordList& recor
 } // namespace
 
 TReadResult ReadHeidelbergLines(const QStringList& lines, const QString& fileName,
-                                TRecordList& records) {
-    return ReadBlocks(LineViews(lines), fileName, records);
+                                const TReadOptions& options, TRecordList& records) {
+    return ReadBlocks(LineViews(lines), fileName, options, records);
 }
 
-TReadResult ReadHeidelbergFile(const QString& fileName, TRecordList& records) {
+TReadResult ReadHeidelbergFile(const QString& fileName, const TReadOptions& options,
+                               TRecordList& records) {
     QStringList fileLines;
     TReadResult result = LoadLines(fileName, fileLines);
     if (!result.Ok()) {
         return result;
     }
-    return ReadBlocks(LineViews(fileLines), fileName, records);
+    return ReadBlocks(LineViews(fileLines), fileName, options, records);
 }
 
 void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono, bool markSignature,

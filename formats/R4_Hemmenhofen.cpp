@@ -3,7 +3,6 @@
 #include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
-#include "model/R4_Settings.h"
 
 #include <QFileInfo>
 

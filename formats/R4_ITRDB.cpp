@@ -88,15 +88,14 @@ bool IsWebAddress(const QUrl& url) {
 }
 
 int ImportITRDBFile(TProject& project, const QString& fileName, bool useHeader, int headerLines,
+                    const TReadOptions& options,
                     const std::function<void(const QString&)>& importing) {
     TRecordList records;
     if (IsTucsonChronology(fileName)) {
-        ReadTucsonChronologyFile(fileName, useHeader, records);
+        ReadTucsonChronologyFile(fileName, useHeader, options, records);
     } else {
-        TTucsonOptions options;
-        options.HeaderLines = headerLines;
-        options.UseHeader = useHeader;
-        ReadTucsonRingFile(fileName, options, records);
+        const TTucsonOptions layout{.HeaderLines = headerLines, .UseHeader = useHeader};
+        ReadTucsonRingFile(fileName, layout, options, records);
     }
     // Every series joins, whatever keycodes the project holds already.
     TFixedImportAnswers loadAll(TDuplicateAnswer::LoadAnyway);

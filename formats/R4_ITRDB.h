@@ -5,6 +5,7 @@
 
 class QUrl;
 class TProject;
+struct TReadOptions;
 
 /// How a page of the data bank holds a Tucson file.
 enum class TITRDBPageKind {
@@ -40,6 +41,7 @@ bool IsWebAddress(const QUrl& url);
 /// mean values of the receiving tree are rebuilt and the project is marked modified when
 /// records came in. Returns the number imported.
 int ImportITRDBFile(TProject& project, const QString& fileName, bool useHeader, int headerLines,
+                    const TReadOptions& options,
                     const std::function<void(const QString& keycode)>& importing = {});
 
 /// "Import failed." for no record, else "Imported " + count + " records".

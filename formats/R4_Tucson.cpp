@@ -4,7 +4,6 @@
 #include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
-#include "model/R4_Settings.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -318,9 +317,8 @@ void ApplyRingHeader(TRecord& record, TLines header) {
     }
 }
 
-TReadResult StoreRingSeries(const TRingSeries& series, TRecord& record,
+TReadResult StoreRingSeries(const TRingSeries& series, TRecord& record, double missing,
                             TRingInsertedText& ringInserted) {
-    const double missing = Settings().MissingRingValue;
     record.ClearRings();
     record.Keycode = series.Id;
     record.ReserveRings(static_cast<int>(series.Values.size()));
@@ -419,9 +417,11 @@ int DecadeOf(int year) {
 
 class TChronologyReader {
 public:
-    TChronologyReader(TLines lines, const QString& fileName, bool useHeader)
-        : Lines(lines), FileName(fileName), UseHeader(useHeader) {
-        const int mean = Settings().TucsonMeanValue;
+    TChronologyReader(TLines lines, const QString& fileName, bool useHeader,
+                      const TReadOptions& options)
+        : Lines(lines), FileName(fileName), UseHeader(useHeader), Missing(options.MissingRingValue),
+          SignatureMinDepth(options.SignatureMinDepth) {
+        const int mean = options.TucsonMeanValue;
         Scale = (mean > 0 ? mean : 1000) / 1000.0;
     }
 
@@ -437,6 +437,8 @@ private:
     const TLines Lines;
     const QString& FileName;
     const bool UseHeader;
+    const double Missing;
+    const int SignatureMinDepth;
     TRingInsertedText RingInserted;
     double Scale = 0.1;
 };
@@ -498,7 +500,7 @@ TReadResult TChronologyReader::ReadDecades(int& index, TRecord& record) {
                 record.SetOffset(expectedDecade + j);
             }
             const bool missing = entry.Index <= 0;
-            const double value = missing ? Settings().MissingRingValue : entry.Index * Scale;
+            const double value = missing ? Missing : entry.Index * Scale;
             try {
                 record.AppendRing(value, value, missing ? RingInserted.Get() : QString(),
                                   entry.Depth, entry.Depth / 2);
@@ -539,7 +541,7 @@ bool TChronologyReader::ReadNext(int& index, TRecord& record, TReadResult& resul
     }
     ApplyHeader(record, lastThree);
     record.Chrono = true;
-    UpdateSignatures(record);
+    UpdateSignatures(record, SignatureMinDepth);
     UpdateStatistics(record);
     return true;
 }
@@ -708,8 +710,8 @@ TParsedRingFile ParseRingFile(const QString& fileName, const TTucsonOptions& opt
 }
 
 TReadResult StoreRingFile(TParsedRingFile& parsed, const QString& fileName,
-                          const TTucsonOptions& options, TRecordList& records,
-                          std::vector<TTucsonSeriesInfo>* series) {
+                          const TTucsonOptions& options, const TReadOptions& readOptions,
+                          TRecordList& records, std::vector<TTucsonSeriesInfo>* series) {
     const std::vector<QStringView> header = LineViews(parsed.Header);
     TReadResult total;
     total.FileName = fileName;
@@ -718,7 +720,7 @@ TReadResult StoreRingFile(TParsedRingFile& parsed, const QString& fileName,
         TReadResult one = found.Result;
         auto record = std::make_unique<TRecord>();
         if (one.Ok()) {
-            one = StoreRingSeries(found, *record, ringInserted);
+            one = StoreRingSeries(found, *record, readOptions.MissingRingValue, ringInserted);
         }
         if (one.Ok()) {
             if (options.UseHeader && parsed.HeaderLines > 0) {
@@ -738,8 +740,8 @@ TReadResult StoreRingFile(TParsedRingFile& parsed, const QString& fileName,
 }
 
 TReadResult ReadChronologyLines(TLines lines, const QString& fileName, bool useHeader,
-                                TRecordList& records) {
-    TChronologyReader reader(lines, fileName, useHeader);
+                                const TReadOptions& options, TRecordList& records) {
+    TChronologyReader reader(lines, fileName, useHeader, options);
     TReadResult total;
     total.FileName = fileName;
     int index = 0;
@@ -777,24 +779,26 @@ bool IsTucsonChronology(const QString& fileName) {
 }
 
 TReadResult ReadTucsonRingLines(const QStringList& lines, const QString& fileName,
-                                const TTucsonOptions& options, TRecordList& records,
-                                std::vector<TTucsonSeriesInfo>* series) {
+                                const TTucsonOptions& options, const TReadOptions& readOptions,
+                                TRecordList& records, std::vector<TTucsonSeriesInfo>* series) {
     TParsedRingFile parsed = ParseRingLines(LineViews(lines), fileName, options);
-    return StoreRingFile(parsed, fileName, options, records, series);
+    return StoreRingFile(parsed, fileName, options, readOptions, records, series);
 }
 
 TReadResult ReadTucsonRingFile(const QString& fileName, const TTucsonOptions& options,
-                               TRecordList& records, std::vector<TTucsonSeriesInfo>* series) {
+                               const TReadOptions& readOptions, TRecordList& records,
+                               std::vector<TTucsonSeriesInfo>* series) {
     TReadResult loaded;
     TParsedRingFile parsed = ParseRingFile(fileName, options, loaded);
     if (!loaded.Ok()) {
         return loaded;
     }
-    return StoreRingFile(parsed, fileName, options, records, series);
+    return StoreRingFile(parsed, fileName, options, readOptions, records, series);
 }
 
 TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
-                           const TTucsonOptions& options, bool* precision1000) {
+                           const TTucsonOptions& options, const TReadOptions& readOptions,
+                           bool* precision1000) {
     TReadResult loaded;
     const TParsedRingFile parsed = ParseRingFile(fileName, options, loaded);
     if (!loaded.Ok() || !record) {
@@ -814,7 +818,8 @@ TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
         return found.Result;
     }
     TRingInsertedText ringInserted;
-    TReadResult result = StoreRingSeries(found, *record, ringInserted);
+    TReadResult result =
+        StoreRingSeries(found, *record, readOptions.MissingRingValue, ringInserted);
     if (result.Ok() && options.UseHeader && parsed.HeaderLines > 0) {
         ApplyRingHeader(*record, LineViews(parsed.Header));
     }
@@ -822,22 +827,23 @@ TReadResult ReadTucsonRing(TRecord* record, const QString& fileName, int index,
 }
 
 TReadResult ReadTucsonChronologyLines(const QStringList& lines, const QString& fileName,
-                                      bool useHeader, TRecordList& records) {
-    return ReadChronologyLines(LineViews(lines), fileName, useHeader, records);
+                                      bool useHeader, const TReadOptions& options,
+                                      TRecordList& records) {
+    return ReadChronologyLines(LineViews(lines), fileName, useHeader, options, records);
 }
 
 TReadResult ReadTucsonChronologyFile(const QString& fileName, bool useHeader,
-                                     TRecordList& records) {
+                                     const TReadOptions& options, TRecordList& records) {
     TTextLines text;
     const TReadResult loaded = LoadLines(fileName, text);
     if (!loaded.Ok()) {
         return loaded;
     }
-    return ReadChronologyLines(text.Lines, fileName, useHeader, records);
+    return ReadChronologyLines(text.Lines, fileName, useHeader, options, records);
 }
 
 TReadResult ReadTucsonChronology(TRecord* record, const QString& fileName, int index,
-                                 bool useHeader) {
+                                 bool useHeader, const TReadOptions& options) {
     TTextLines text;
     const TReadResult loaded = LoadLines(fileName, text);
     if (!loaded.Ok() || !record) {
@@ -845,7 +851,7 @@ TReadResult ReadTucsonChronology(TRecord* record, const QString& fileName, int i
                                                   QStringLiteral("no record to read into"))
                            : loaded;
     }
-    TChronologyReader reader(text.Lines, fileName, useHeader);
+    TChronologyReader reader(text.Lines, fileName, useHeader, options);
     int line = 0;
     for (int number = 0;; ++number) {
         record->ClearRings();

@@ -4,6 +4,7 @@
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Xml.h"
+#include "model/R4_Years.h"
 
 #include <QFileInfo>
 #include <cmath>
@@ -69,8 +70,8 @@ double Width(QStringView text) {
 
 class TTreeReader {
 public:
-    TTreeReader(const TColumns& columns, const QString& fileName)
-        : Columns(columns), FileName(fileName) {}
+    TTreeReader(const TColumns& columns, const QString& fileName, bool useYearZero)
+        : Columns(columns), FileName(fileName), UseYearZero(useYearZero) {}
 
     /// A line of the file that is no tree: nothing in its name and ring count columns.
     bool IsTreeLine(const QList<QStringView>& fields) const {
@@ -115,7 +116,7 @@ private:
         bool read = false;
         const int year = Field(fields, Columns.YearLastRing).trimmed().toInt(&read);
         if (read && year != 0 && std::abs(year) < 100000) {
-            record.SetOffset(InternalYear(year) - record.Length() + 1);
+            record.SetOffset(InternalYear(year, UseYearZero) - record.Length() + 1);
         }
     }
 
@@ -125,12 +126,13 @@ private:
 
     const TColumns& Columns;
     const QString& FileName;
+    const bool UseYearZero;
 };
 
 } // namespace
 
 TReadResult ReadWinDendroLines(const QStringList& lines, const QString& fileName,
-                               TRecordList& records) {
+                               const TReadOptions& options, TRecordList& records) {
     if (lines.size() < 2 || !lines[0].contains(QLatin1String("WINDENDRO"), Qt::CaseInsensitive)) {
         return TReadResult::Failure(WDFileMissing, fileName, 1,
                                     QStringLiteral("not a WinDendro file"));
@@ -141,7 +143,7 @@ TReadResult ReadWinDendroLines(const QStringList& lines, const QString& fileName
                                     QStringLiteral("a column of the tree name, site, image or "
                                                    "ring count is missing"));
     }
-    const TTreeReader reader(columns, fileName);
+    const TTreeReader reader(columns, fileName, options.UseYearZero);
     TReadResult first;
     for (int line = 2; line < lines.size(); ++line) {
         const QList<QStringView> fields = QStringView(lines[line]).split(u'\t');
@@ -162,7 +164,8 @@ TReadResult ReadWinDendroLines(const QStringList& lines, const QString& fileName
     return first;
 }
 
-TReadResult ReadWinDendroFile(const QString& fileName, TRecordList& records) {
+TReadResult ReadWinDendroFile(const QString& fileName, const TReadOptions& options,
+                              TRecordList& records) {
     QStringList lines;
     QString error;
     if (!QFileInfo(fileName).isFile() || !ReadTextLines(fileName, lines, &error)) {
@@ -170,5 +173,5 @@ TReadResult ReadWinDendroFile(const QString& fileName, TRecordList& records) {
                                     error.isEmpty() ? QStringLiteral("the file does not exist")
                                                     : error);
     }
-    return ReadWinDendroLines(lines, fileName, records);
+    return ReadWinDendroLines(lines, fileName, options, records);
 }

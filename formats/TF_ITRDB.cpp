@@ -1,4 +1,5 @@
 #include "formats/TF_ITRDB.h"
+#include "formats/R4_Files.h"
 #include "formats/R4_Import.h"
 #include "formats/R4_TextFile.h"
 #include "language/R4_Text.h"
@@ -296,9 +297,11 @@ void TF_ITRDB::Import() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString importing = LoadText(TextImporting);
-    const int count = ImportITRDBFile(
-        *project, WorkFile, CB_ImportHeader->isChecked(), SE_Lines->value(),
-        [this, &importing](const QString& keycode) { emit PanelText(importing + keycode); });
+    const int count =
+        ImportITRDBFile(*project, WorkFile, CB_ImportHeader->isChecked(), SE_Lines->value(),
+                        ReadOptionsFromSettings(), [this, &importing](const QString& keycode) {
+                            emit PanelText(importing + keycode);
+                        });
     QApplication::restoreOverrideCursor();
     ShowMessage(ITRDBImportMessage(count));
     emit PanelText(QString());

@@ -203,7 +203,8 @@ void TF_ImportFH::ImportChosen(TProject& project) {
     for (const TRecObject& entry : Chosen) {
         auto record = std::make_unique<TRecord>();
         record->Owner = project.ActiveGroup;
-        TReadResult result = ReadHeidelberg(record.get(), entry.FileName, entry.RecordNumber);
+        TReadResult result = ReadHeidelberg(record.get(), entry.FileName, entry.RecordNumber,
+                                            ReadOptionsFromSettings());
         if (progress) {
             progress->Step();
             progress->SetText(record->Keycode);

@@ -223,7 +223,7 @@ TF_ImportCatras::TF_ImportCatras(QWidget* parent)
 
 QString TF_ImportCatras::PreviewText(const QString& fileName) {
     TRecord record;
-    if (!ReadCatras(&record, fileName).Ok()) {
+    if (!ReadCatras(&record, fileName, ReadOptionsFromSettings()).Ok()) {
         return QString();
     }
     // The text of the record information window with header and data, without statistics.
@@ -237,7 +237,7 @@ QString TF_ImportCatras::PreviewText(const QString& fileName) {
 
 TReadResult TF_ImportCatras::ReadListedFile(const QString& fileName, TRecordList& records) {
     auto record = std::make_unique<TRecord>();
-    const TReadResult result = ReadCatras(record.get(), fileName);
+    const TReadResult result = ReadCatras(record.get(), fileName, ReadOptionsFromSettings());
     if (result.Ok()) {
         records.push_back(std::move(record));
     }

@@ -278,7 +278,7 @@ TGroup* TF_ImportR3Grp::ImportGroup(TProject& project) {
     project.ActiveGroup = group;
     TRecordList records;
     std::vector<TReadResult> problems;
-    ReadGroupMembers(Members->Entries(), records, &problems);
+    ReadGroupMembers(Members->Entries(), ReadOptionsFromSettings(), records, &problems);
     TF_Progress* progress = F_Progress();
     if (progress) {
         progress->Begin(QString(), static_cast<int>(records.size()));

@@ -162,8 +162,8 @@ bool TF_ImportTucson::ReadsChronologies() const {
 TReadResult TF_ImportTucson::ReadListed(TRecordList& records,
                                         std::vector<TTucsonSeriesInfo>& series) const {
     if (ReadsChronologies()) {
-        const TReadResult result =
-            ReadTucsonChronologyFile(ListedFile, CB_Header->isChecked(), records);
+        const TReadResult result = ReadTucsonChronologyFile(ListedFile, CB_Header->isChecked(),
+                                                            ReadOptionsFromSettings(), records);
         for (const auto& record : records) {
             series.push_back({record->Keycode, record->Length(), false, TReadResult()});
         }
@@ -172,7 +172,7 @@ TReadResult TF_ImportTucson::ReadListed(TRecordList& records,
     TTucsonOptions options;
     options.UseHeader = CB_Header->isChecked();
     options.HeaderLines = options.UseHeader ? SE_HeaderLines->value() : 0;
-    return ReadTucsonRingFile(ListedFile, options, records, &series);
+    return ReadTucsonRingFile(ListedFile, options, ReadOptionsFromSettings(), records, &series);
 }
 
 void TF_ImportTucson::ListFile(const QString& fileName) {

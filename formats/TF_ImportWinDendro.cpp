@@ -115,7 +115,7 @@ void TF_ImportWinDendro::ListFile(const QString& fileName) {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TRecordList records;
-    const TReadResult result = ReadWinDendroFile(fileName, records);
+    const TReadResult result = ReadWinDendroFile(fileName, ReadOptionsFromSettings(), records);
     for (const auto& record : records) {
         auto* item = new QListWidgetItem(
             QStringLiteral("%1 [%2]").arg(record->Keycode).arg(record->Length()), LV_Trees);
@@ -147,7 +147,7 @@ void TF_ImportWinDendro::CompleteRecord(TRecord& record, int index) const {
 
 void TF_ImportWinDendro::ImportTicked(TProject& project) {
     TRecordList records;
-    const TReadResult result = ReadWinDendroFile(ListedFile, records);
+    const TReadResult result = ReadWinDendroFile(ListedFile, ReadOptionsFromSettings(), records);
     TAskingImportQuestions questions;
     TRecordImport import(project, questions);
     for (size_t index = 0; index < records.size(); ++index) {

@@ -239,7 +239,10 @@ void UpdateStatistics(TRecord& record) {
 }
 
 bool UpdateSignatures(TRecord& record) {
-    const int minDepth = Settings().StatisticsWeiserMinBel;
+    return UpdateSignatures(record, Settings().StatisticsWeiserMinBel);
+}
+
+bool UpdateSignatures(TRecord& record, int minDepth) {
     bool chrono = false;
     for (int i = 0; i < record.Length(); ++i) {
         const qint32 depth = record.Depths[i];

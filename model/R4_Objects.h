@@ -231,7 +231,10 @@ struct TValueStatistics {
 TValueStatistics ValueStatistics(const TRecord& record);
 /// Stores ValueStatistics in the record.
 void UpdateStatistics(TRecord& record);
-/// Recomputes the pointer-year signatures; returns the record's new Chrono value.
+/// Recomputes the pointer-year signatures, a year's signature counting from a sample depth of
+/// minDepth on; returns the record's new Chrono value.
+bool UpdateSignatures(TRecord& record, int minDepth);
+/// The same with the minimum depth of the setting StatisticsWeiserMinBel.
 bool UpdateSignatures(TRecord& record);
 TColor RecordColor(const TRecord& record);
 
@@ -251,7 +254,8 @@ bool IsMeanOnlyInTree(const TGroup* group);
 /// A new group of the project, not yet in its list, named UniqueGroupName("New group").
 std::unique_ptr<TGroup> NewGroup(const TProject& project);
 
-// Years as shown: without a year zero an internal year <= 0 is shown one lower.
+// Years as shown, by the setting UseYearZero (R4_Years.h has the rules with the choice as a
+// parameter): without a year zero an internal year <= 0 is shown one lower.
 int DisplayYear(int internalYear);
 /// The inverse of DisplayYear for a year typed or read as shown.
 int InternalYear(int displayedYear);

@@ -58,7 +58,7 @@ qint64 BestPosition(TRecord& sample, const TRecord& reference) {
 
 TSiteResult LeaveOneOut(const QString& fileName) {
     TRecordList series;
-    const TReadResult read = ReadRecordFile(fileName, series);
+    const TReadResult read = ReadRecordFile(fileName, TReadOptions(), series);
     EXPECT_TRUE(read.Ok()) << read.Text().toStdString();
     TSiteResult result;
     result.Series = static_cast<int>(series.size());

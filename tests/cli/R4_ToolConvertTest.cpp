@@ -81,8 +81,8 @@ TEST(ToolConvertTest, ExchangeFileThroughProjectFileAndBack) {
         ASSERT_EQ(toExchange.Status, 0) << toExchange.Err.toStdString();
         TRecordList original;
         TRecordList again;
-        ASSERT_TRUE(ReadRecordFile(input, original).Ok());
-        ASSERT_TRUE(ReadRecordFile(back, again).Ok());
+        ASSERT_TRUE(ReadRecordFile(input, TReadOptions(), original).Ok());
+        ASSERT_TRUE(ReadRecordFile(back, TReadOptions(), again).Ok());
         ASSERT_EQ(again.size(), original.size());
         for (size_t i = 0; i < original.size(); ++i) {
             EXPECT_EQ(again[i]->Offset, original[i]->Offset);
@@ -143,8 +143,8 @@ TEST(ToolConvertTest, CatrasHemmenhofenAndWinDendroFiles) {
     ASSERT_EQ(toHemmenhofen.Status, 0) << toHemmenhofen.Err.toStdString();
     TRecordList original;
     TRecordList again;
-    ASSERT_TRUE(ReadRecordFile(input, original).Ok());
-    ASSERT_TRUE(ReadRecordFile(hemmenhofen, again).Ok());
+    ASSERT_TRUE(ReadRecordFile(input, TReadOptions(), original).Ok());
+    ASSERT_TRUE(ReadRecordFile(hemmenhofen, TReadOptions(), again).Ok());
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0]->Offset, original[0]->Offset);
     EXPECT_EQ(again[0]->Values.items(), original[0]->Values.items());
@@ -178,8 +178,8 @@ TEST(ToolConvertTest, MeasurementAndSkeodaqFiles) {
     ASSERT_EQ(convert.Status, 0) << convert.Err.toStdString();
     TRecordList original;
     TRecordList again;
-    ASSERT_TRUE(ReadRecordFile(input, original).Ok());
-    ASSERT_TRUE(ReadRecordFile(heidelberg, again).Ok());
+    ASSERT_TRUE(ReadRecordFile(input, TReadOptions(), original).Ok());
+    ASSERT_TRUE(ReadRecordFile(heidelberg, TReadOptions(), again).Ok());
     ASSERT_EQ(again.size(), 3u);
     for (size_t i = 0; i < again.size(); ++i) {
         EXPECT_EQ(again[i]->Keycode, original[i]->Keycode);

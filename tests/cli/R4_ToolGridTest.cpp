@@ -46,7 +46,7 @@ TEST(ToolGridTest, WritesTheTriangleOfAFilesRecords) {
     // The rows the program's own grid gives for the same records.
     Settings() = FactorySettings();
     TRecordList read;
-    ReadRecordFile(file, read);
+    ReadRecordFile(file, TReadOptions(), read);
     std::vector<const TRecord*> records;
     for (const auto& record : read) {
         records.push_back(record.get());

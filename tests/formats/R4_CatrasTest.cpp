@@ -1,6 +1,5 @@
 #include "formats/R4_Files.h"
 #include "model/R4_Objects.h"
-#include "model/R4_Settings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -54,14 +53,13 @@ struct TCatrasBytes {
 
 class CatrasTest : public ::testing::Test {
 protected:
-    void SetUp() override { Settings() = FactorySettings(); }
-
     TReadResult Read(const TCatrasBytes& file) {
-        return ReadCatrasBytes(&record, file.Bytes, QStringLiteral("test.cat"));
+        return ReadCatrasBytes(&record, file.Bytes, QStringLiteral("test.cat"), options);
     }
     std::vector<double> Values() const { return {record.Values.begin(), record.Values.end()}; }
 
     TRecord record;
+    TReadOptions options;
 };
 
 TEST_F(CatrasTest, HeaderFieldsBecomeTheRecordsHeader) {
@@ -108,7 +106,7 @@ TEST_F(CatrasTest, StateByteSetsPithAndWaneyEdge) {
     }
 }
 
-TEST_F(CatrasTest, FirstYearFollowsTheYearZeroSetting) {
+TEST_F(CatrasTest, FirstYearFollowsTheYearZeroRule) {
     struct TCase {
         bool UseYearZero;
         int Stored;
@@ -116,7 +114,7 @@ TEST_F(CatrasTest, FirstYearFollowsTheYearZeroSetting) {
     };
     for (const TCase& one : {TCase{false, -5, -4}, TCase{false, 0, 1}, TCase{false, 7, 7},
                              TCase{true, -5, -5}, TCase{true, 0, 0}}) {
-        Settings().UseYearZero = one.UseYearZero;
+        options.UseYearZero = one.UseYearZero;
         TCatrasBytes file;
         file.Int16(54, one.Stored).Values({5});
         ASSERT_TRUE(Read(file).Ok());
@@ -125,11 +123,11 @@ TEST_F(CatrasTest, FirstYearFollowsTheYearZeroSetting) {
 }
 
 TEST_F(CatrasTest, PaddingEndsTheSeriesAndOtherNegativesAreMissingRings) {
-    Settings().MissingRingValue = 0;
+    options.MissingRingValue = 7;
     TCatrasBytes file;
     file.Values({40, -1, -3, 50, -1, -1, -1});
     ASSERT_TRUE(Read(file).Ok());
-    EXPECT_EQ(Values(), (std::vector<double>{40, 0, 0, 50}));
+    EXPECT_EQ(Values(), (std::vector<double>{40, 7, 7, 50}));
     EXPECT_FALSE(record.RingInfos[1].isEmpty());
     EXPECT_TRUE(record.RingInfos[0].isEmpty());
 }
@@ -160,13 +158,14 @@ TEST_F(CatrasTest, ShortFilesGiveACodeNamingTheFile) {
     const QByteArray cases[] = {QByteArray(), QByteArray(127, ' '), counted.Bytes,
                                 chronology.Bytes};
     for (const QByteArray& bytes : cases) {
-        const TReadResult result = ReadCatrasBytes(&record, bytes, QStringLiteral("short.cat"));
+        const TReadResult result =
+            ReadCatrasBytes(&record, bytes, QStringLiteral("short.cat"), options);
         EXPECT_EQ(result.Code, CatrasTooShort) << bytes.size();
         EXPECT_TRUE(result.Text().startsWith(QLatin1String("short.cat")))
             << result.Text().toStdString();
         EXPECT_EQ(record.Length(), 0);
     }
-    const TReadResult missing = ReadCatras(&record, QStringLiteral("/no/such/file.cat"));
+    const TReadResult missing = ReadCatras(&record, QStringLiteral("/no/such/file.cat"), options);
     EXPECT_EQ(missing.Code, CatrasFileMissing);
     EXPECT_TRUE(missing.Text().contains(QLatin1String("/no/such/file.cat")));
 }
@@ -205,7 +204,7 @@ TEST_F(CatrasTest, RealFilesReadWithTheirSeries) {
     for (const TCatrasFile& one : CatrasFiles) {
         const QString name = QString::fromLatin1(one.Name);
         TRecord read;
-        const TReadResult result = ReadCatras(&read, CatrasFolder + name);
+        const TReadResult result = ReadCatras(&read, CatrasFolder + name, options);
         ASSERT_TRUE(result.Ok()) << result.Text().toStdString();
         EXPECT_EQ(read.Keycode, QLatin1String(one.Keycode)) << one.Name;
         EXPECT_EQ(read.Location, QLatin1String(one.Location)) << one.Name;
@@ -218,7 +217,8 @@ TEST_F(CatrasTest, RealFilesReadWithTheirSeries) {
             << one.Name;
     }
     TRecord chronology;
-    ASSERT_TRUE(ReadCatras(&chronology, CatrasFolder + QLatin1String("OBL10002.CAT")).Ok());
+    ASSERT_TRUE(
+        ReadCatras(&chronology, CatrasFolder + QLatin1String("OBL10002.CAT"), options).Ok());
     EXPECT_EQ(chronology.Depths[0], 1);
     EXPECT_EQ(chronology.Depths[95], 2);
     EXPECT_EQ(*std::max_element(chronology.Depths.begin(), chronology.Depths.end()), 3);
@@ -227,10 +227,11 @@ TEST_F(CatrasTest, RealFilesReadWithTheirSeries) {
 TEST_F(CatrasTest, SameSeriesAsItsHeidelbergFile) {
     TRecord catras;
     TRecord heidelberg;
-    ASSERT_TRUE(ReadCatras(&catras, CatrasFolder + QLatin1String("UAKK0530.CAT")).Ok());
-    ASSERT_TRUE(
-        ReadHeidelberg(&heidelberg, QStringLiteral(ROVA_SHARED_DATA "/heidelberg/UAKK0530.fh"), 1)
-            .Ok());
+    ASSERT_TRUE(ReadCatras(&catras, CatrasFolder + QLatin1String("UAKK0530.CAT"), options).Ok());
+    ASSERT_TRUE(ReadHeidelberg(&heidelberg,
+                               QStringLiteral(ROVA_SHARED_DATA "/heidelberg/UAKK0530.fh"), 1,
+                               options)
+                    .Ok());
     EXPECT_EQ(catras.Offset, heidelberg.Offset);
     EXPECT_EQ((std::vector<double>{catras.Values.begin(), catras.Values.end()}),
               (std::vector<double>{heidelberg.Values.begin(), heidelberg.Values.end()}));
@@ -239,7 +240,8 @@ TEST_F(CatrasTest, SameSeriesAsItsHeidelbergFile) {
 TEST_F(CatrasTest, ReadRecordFileKnowsCatrasByItsExtension) {
     TRecordList records;
     TRecordFileKind kind = TRecordFileKind::Unknown;
-    ASSERT_TRUE(ReadRecordFile(CatrasFolder + QLatin1String("AKK00010.CAT"), records, &kind).Ok());
+    ASSERT_TRUE(
+        ReadRecordFile(CatrasFolder + QLatin1String("AKK00010.CAT"), options, records, &kind).Ok());
     EXPECT_EQ(kind, TRecordFileKind::Catras);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->Keycode, QLatin1String("AKK00010"));

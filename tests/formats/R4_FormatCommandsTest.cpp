@@ -207,7 +207,7 @@ TEST_F(FormatCommandsTest, ExportCommandsWriteTheProjectsRecords) {
     EXPECT_EQ(DialogsShown, 2);
     for (const QString& file : {fh, rwl}) {
         TRecordList records;
-        ASSERT_TRUE(ReadRecordFile(file, records).Ok()) << file.toStdString();
+        ASSERT_TRUE(ReadRecordFile(file, TReadOptions(), records).Ok()) << file.toStdString();
         ASSERT_EQ(records.size(), 2u) << file.toStdString();
         EXPECT_EQ(records[1]->Keycode.right(4), QLatin1String("OAK2"));
         EXPECT_EQ(records[1]->Offset, 1901);
@@ -461,6 +461,23 @@ TEST_F(FormatCommandsTest, RawImportReadsThePaneAfterTheRecordEditor) {
     EXPECT_TRUE(Window->RecordList->ListModel()->IndexOfRecord(&record).isValid());
     ASSERT_EQ(Answers.Log.size(), 1);
     EXPECT_TRUE(Answers.Log[0].contains(QLatin1String("-4"))) << Answers.Log[0].toStdString();
+}
+
+TEST(ReadOptionsTest, FromSettingsCopiesWhatTheReadersTake) {
+    Settings() = FactorySettings();
+    EXPECT_EQ(ReadOptionsFromSettings(), TReadOptions());
+    Settings().MissingRingValue = 7;
+    Settings().UseYearZero = true;
+    Settings().TucsonMeanValue = 1000;
+    Settings().RoundLMXDistances = false;
+    Settings().StatisticsWeiserMinBel = 2;
+    const TReadOptions expected{.MissingRingValue = 7,
+                                .UseYearZero = true,
+                                .TucsonMeanValue = 1000,
+                                .RoundLMXDistances = false,
+                                .SignatureMinDepth = 2};
+    EXPECT_EQ(ReadOptionsFromSettings(), expected);
+    Settings() = FactorySettings();
 }
 
 } // namespace

@@ -112,7 +112,7 @@ TEST_F(GroupFileTest, MembersFoundMissingAndMoved) {
         {here, QStringLiteral("B1"), 1, 0, 1990},
         {QStringLiteral("/old/missing.fh"), QStringLiteral("M1"), 1, 1, 1990}};
     TRecordList records;
-    ReadGroupMembers(entries, records, nullptr);
+    ReadGroupMembers(entries, TReadOptions(), records, nullptr);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]->Keycode, QLatin1String("B1"));
     EXPECT_FALSE(records[0]->Checked);
@@ -122,7 +122,7 @@ TEST_F(GroupFileTest, MembersFoundMissingAndMoved) {
     EXPECT_EQ(MovedMemberFile(QStringLiteral("C:\\old\\a.fh"), QStringLiteral("/x/")),
               QLatin1String("/x/a.fh"));
     records.clear();
-    ReadGroupMembers(entries, records, nullptr);
+    ReadGroupMembers(entries, TReadOptions(), records, nullptr);
     ASSERT_EQ(records.size(), 2u);
     // The group file's end year replaces the Heidelberg file's 1990.
     EXPECT_EQ(records[0]->Keycode, QLatin1String("A1"));
@@ -141,7 +141,7 @@ TEST_F(GroupFileTest, OnlyRegularFilesAreOpened) {
     EXPECT_FALSE(MemberFileExists(folder.path()));
     TRecordList records;
     // Would hang reading the pipe were it opened.
-    ReadGroupMembers({{pipe, QStringLiteral("P"), 1, 1, 1990}}, records, nullptr);
+    ReadGroupMembers({{pipe, QStringLiteral("P"), 1, 1, 1990}}, TReadOptions(), records, nullptr);
     EXPECT_TRUE(records.empty());
     EXPECT_EQ(ReadGroupFile(pipe).Status, 1);
 }

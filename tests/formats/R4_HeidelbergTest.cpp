@@ -19,7 +19,7 @@ protected:
     TReadResult Read(const QString& text) {
         records.clear();
         return ReadHeidelbergLines(text.split(QLatin1Char('\n')), QStringLiteral("test.fh"),
-                                   records);
+                                   options, records);
     }
     QStringList Write(bool chronosAsChronos = true, bool addRingInfo = true) {
         QStringList lines;
@@ -33,6 +33,7 @@ protected:
     }
 
     TRecordList records;
+    TReadOptions options;
 };
 
 struct TRealFile {
@@ -76,7 +77,7 @@ TEST_F(HeidelbergTest, EveryRealFileReadsAsItsTextSays) {
         SCOPED_TRACE(file.Name);
         records.clear();
         const QString name = HeidelbergFolder + QLatin1String(file.Name);
-        const TReadResult result = ReadHeidelbergFile(name, records);
+        const TReadResult result = ReadHeidelbergFile(name, options, records);
         ASSERT_TRUE(result.Ok()) << result.Text().toStdString();
         EXPECT_TRUE(result.Warnings.isEmpty())
             << result.Warnings.join(QLatin1Char('\n')).toStdString();
@@ -92,7 +93,7 @@ TEST_F(HeidelbergTest, EveryRealFileReadsAsItsTextSays) {
         ASSERT_TRUE(ListHeidelbergRecords(name, listed).Ok());
         EXPECT_EQ(listed.size(), static_cast<qsizetype>(file.Records));
         TRecord last;
-        ASSERT_TRUE(ReadHeidelberg(&last, name, static_cast<int>(file.Records)).Ok());
+        ASSERT_TRUE(ReadHeidelberg(&last, name, static_cast<int>(file.Records), options).Ok());
         EXPECT_EQ(last.Keycode, records.back()->Keycode);
     }
 }
@@ -103,7 +104,8 @@ TEST_F(HeidelbergTest, RealFileDetails) {
     }
     // SET01 block 16: "Pith=1", "SapWoodRings=18", "WaldKante=WKS".
     TRecord record;
-    ASSERT_TRUE(ReadHeidelberg(&record, HeidelbergFolder + QLatin1String("SET01.FH"), 16).Ok());
+    ASSERT_TRUE(
+        ReadHeidelberg(&record, HeidelbergFolder + QLatin1String("SET01.FH"), 16, options).Ok());
     EXPECT_EQ(record.Keycode, QLatin1String("861017"));
     EXPECT_TRUE(record.Pith);
     EXPECT_EQ(record.SapWood, 18);
@@ -113,7 +115,8 @@ TEST_F(HeidelbergTest, RealFileDetails) {
 
     records.clear();
     ASSERT_TRUE(
-        ReadHeidelbergFile(HeidelbergFolder + QLatin1String("commentedquadro.fh"), records).Ok());
+        ReadHeidelbergFile(HeidelbergFolder + QLatin1String("commentedquadro.fh"), options, records)
+            .Ok());
     const TRecord& quadro = *records.front();
     EXPECT_EQ(ValuesOf(quadro), (std::vector<double>{250, 313, 212, 207}));
     EXPECT_EQ(quadro.Depths.items(), (std::vector<qint32>{2, 2, 2, 3}));
@@ -125,7 +128,9 @@ TEST_F(HeidelbergTest, RealFileDetails) {
     EXPECT_TRUE(quadro.Header.contains(QStringLiteral("DataType=Ringwidth")));
 
     records.clear();
-    ASSERT_TRUE(ReadHeidelbergFile(HeidelbergFolder + QLatin1String("commented.fh"), records).Ok());
+    ASSERT_TRUE(
+        ReadHeidelbergFile(HeidelbergFolder + QLatin1String("commented.fh"), options, records)
+            .Ok());
     EXPECT_EQ(records[0]->RingInfos[0], QLatin1String("abc;comment"));
     EXPECT_EQ(records[0]->RingInfos[1], QString());
     EXPECT_EQ(records[0]->Values[11], 41); // "41;;" on the twelfth data line
@@ -201,8 +206,9 @@ TEST_F(HeidelbergTest, FailuresNameFileAndLine) {
         EXPECT_TRUE(records.empty());
     }
     TRecord record;
-    EXPECT_EQ(ReadHeidelberg(&record, QStringLiteral("/no/such/file.fh"), 1).Code, FHFileMissing);
-    EXPECT_EQ(ReadHeidelberg(nullptr, QStringLiteral("/no/such/file.fh"), 1).Code,
+    EXPECT_EQ(ReadHeidelberg(&record, QStringLiteral("/no/such/file.fh"), 1, options).Code,
+              FHFileMissing);
+    EXPECT_EQ(ReadHeidelberg(nullptr, QStringLiteral("/no/such/file.fh"), 1, options).Code,
               FHNoRecordObject);
 }
 
@@ -218,9 +224,9 @@ TEST_F(HeidelbergTest, ListerForgetsTheBlockBefore) {
     EXPECT_EQ(list, QStringList(
                         {QStringLiteral("A [2]"), QStringLiteral(" []"), QStringLiteral("C [1]")}));
     TRecord third;
-    ASSERT_TRUE(ReadHeidelberg(&third, name, 3).Ok());
+    ASSERT_TRUE(ReadHeidelberg(&third, name, 3, options).Ok());
     EXPECT_EQ(third.Keycode, QLatin1String("C"));
-    EXPECT_EQ(ReadHeidelberg(&third, name, 4).Code, FHNoSuchRecord);
+    EXPECT_EQ(ReadHeidelberg(&third, name, 4, options).Code, FHNoSuchRecord);
     // Not listed without "HEADER:" on the first line, yet still readable.
     const QString late = folder.filePath(QStringLiteral("late.fh"));
     ASSERT_TRUE(WriteTextLines(late, {QStringLiteral("x"), QStringLiteral("HEADER:"),
@@ -228,7 +234,7 @@ TEST_F(HeidelbergTest, ListerForgetsTheBlockBefore) {
     EXPECT_FALSE(IsHeidelbergFile(late));
     EXPECT_EQ(ListHeidelbergRecords(late, list).Code, 2);
     TRecord record;
-    EXPECT_TRUE(ReadHeidelberg(&record, late, 1).Ok());
+    EXPECT_TRUE(ReadHeidelberg(&record, late, 1, options).Ok());
 }
 
 TEST_F(HeidelbergTest, ZeroInsideAChronologyKeepsLaterYears) {
@@ -246,7 +252,7 @@ TEST_F(HeidelbergTest, ZeroInsideAChronologyKeepsLaterYears) {
 }
 
 TEST_F(HeidelbergTest, TreeDataRules) {
-    Settings().MissingRingValue = 7;
+    options.MissingRingValue = 7;
     ASSERT_TRUE(Read(QStringLiteral("HEADER:\nDATA:Tree\n 10 x -3 7 12;;cracked\n"
                                     "  13 ;;lost\n 0 14 0 0"))
                     .Ok());
@@ -272,7 +278,8 @@ TEST_F(HeidelbergTest, YearZeroRule) {
     };
     for (const TCase& one : cases) {
         SCOPED_TRACE(testing::Message() << one.UseYearZero << " " << one.FileEnd);
-        Settings().UseYearZero = one.UseYearZero;
+        options.UseYearZero = one.UseYearZero;
+        Settings().UseYearZero = one.UseYearZero; // the writer's rule
         ASSERT_TRUE(
             Read(QStringLiteral("HEADER:\nDateEnd=%1\nDATA:Tree\n1 2 3").arg(one.FileEnd)).Ok());
         EXPECT_EQ(records.front()->EndYear(), one.InternalEnd);
@@ -333,7 +340,7 @@ TEST_F(HeidelbergTest, ChronologyBlockAndSignatureMark) {
     EXPECT_EQ(withInfo[data + 1].size(), 80);
     EXPECT_FALSE(withInfo[data + 1].contains(QLatin1String(";;")));
     TRecordList again;
-    ASSERT_TRUE(ReadHeidelbergLines(withInfo, QStringLiteral("again.fh"), again).Ok());
+    ASSERT_TRUE(ReadHeidelbergLines(withInfo, QStringLiteral("again.fh"), options, again).Ok());
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(ValuesOf(*again.front()), (std::vector<double>{100, 100}));
     EXPECT_EQ(again.front()->Depths[1], 4);
@@ -362,14 +369,17 @@ TEST_F(HeidelbergTest, RoundTripKeepsEverything) {
         GTEST_SKIP() << "no shared data folder";
     }
     for (bool yearZero : {false, true}) {
-        Settings().UseYearZero = yearZero;
+        options.UseYearZero = yearZero;
+        Settings().UseYearZero = yearZero; // the writer's rule
         for (const TRealFile& file : RealFiles) {
             SCOPED_TRACE(file.Name);
             records.clear();
             ASSERT_TRUE(
-                ReadHeidelbergFile(HeidelbergFolder + QLatin1String(file.Name), records).Ok());
+                ReadHeidelbergFile(HeidelbergFolder + QLatin1String(file.Name), options, records)
+                    .Ok());
             TRecordList again;
-            ASSERT_TRUE(ReadHeidelbergLines(Write(), QStringLiteral("again.fh"), again).Ok());
+            ASSERT_TRUE(
+                ReadHeidelbergLines(Write(), QStringLiteral("again.fh"), options, again).Ok());
             ASSERT_EQ(again.size(), records.size());
             for (size_t i = 0; i < records.size(); ++i) {
                 ExpectSameRecord(*records[i], *again[i]);

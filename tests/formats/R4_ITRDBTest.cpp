@@ -1,4 +1,5 @@
 #include "formats/R4_ITRDB.h"
+#include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
@@ -65,7 +66,7 @@ TEST_F(ITRDBImportTest, RingWidthsWithHeaderAndChronologies) {
         GTEST_SKIP() << "no shared data folder";
     }
     QStringList keycodes;
-    EXPECT_EQ(ImportITRDBFile(Project, rings, true, 3,
+    EXPECT_EQ(ImportITRDBFile(Project, rings, true, 3, TReadOptions(),
                               [&keycodes](const QString& keycode) { keycodes << keycode; }),
               3);
     EXPECT_EQ(keycodes.size(), 3);
@@ -81,7 +82,7 @@ TEST_F(ITRDBImportTest, RingWidthsWithHeaderAndChronologies) {
     EXPECT_EQ(ITRDBImportMessage(3), QStringLiteral("Imported 3 records"));
 
     // A chronology is read as one, whatever the number of header lines says.
-    EXPECT_EQ(ImportITRDBFile(Project, chronology, true, 0), 1);
+    EXPECT_EQ(ImportITRDBFile(Project, chronology, true, 0, TReadOptions()), 1);
     EXPECT_EQ(Project.Records.back()->Offset, 1370);
 }
 
@@ -89,8 +90,10 @@ TEST_F(ITRDBImportTest, FileWithoutSeriesImportsNothing) {
     QTemporaryDir folder;
     const QString page = folder.filePath(QStringLiteral("page.txt"));
     ASSERT_TRUE(WriteTextLines(page, {QStringLiteral("Index of /pub"), QStringLiteral("readme")}));
-    EXPECT_EQ(ImportITRDBFile(Project, page, true, 3), 0);
-    EXPECT_EQ(ImportITRDBFile(Project, folder.filePath(QStringLiteral("missing.txt")), true, 3), 0);
+    EXPECT_EQ(ImportITRDBFile(Project, page, true, 3, TReadOptions()), 0);
+    EXPECT_EQ(ImportITRDBFile(Project, folder.filePath(QStringLiteral("missing.txt")), true, 3,
+                              TReadOptions()),
+              0);
     EXPECT_TRUE(Project.Records.empty());
     EXPECT_FALSE(Project.Modified);
     EXPECT_EQ(ITRDBImportMessage(0), QStringLiteral("Import failed."));

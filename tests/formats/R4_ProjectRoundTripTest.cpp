@@ -97,9 +97,9 @@ TEST_P(ProjectRoundTripTest, HeidelbergKeepsHeaderRingsAndDepths) {
         ASSERT_TRUE(exportDialog.SaveTo(out, false));
 
         TRecordList original;
-        ASSERT_TRUE(ReadHeidelbergFile(file, original).Ok());
+        ASSERT_TRUE(ReadHeidelbergFile(file, ReadOptionsFromSettings(), original).Ok());
         TRecordList again;
-        ASSERT_TRUE(ReadHeidelbergFile(out, again).Ok());
+        ASSERT_TRUE(ReadHeidelbergFile(out, ReadOptionsFromSettings(), again).Ok());
         ASSERT_EQ(again.size(), original.size());
         for (size_t i = 0; i < original.size(); ++i) {
             const TRecord& a = *original[i];
@@ -155,9 +155,10 @@ TEST_P(ProjectRoundTripTest, TucsonKeepsSeriesAndBcYears) {
         TTucsonOptions options;
         options.HeaderLines = one.HeaderLines;
         TRecordList original;
-        ASSERT_TRUE(ReadTucsonRingFile(file, options, original).Ok());
+        ASSERT_TRUE(ReadTucsonRingFile(file, options, ReadOptionsFromSettings(), original).Ok());
         TRecordList again;
-        ASSERT_TRUE(ReadTucsonRingFile(out, TTucsonOptions(), again).Ok());
+        ASSERT_TRUE(
+            ReadTucsonRingFile(out, TTucsonOptions(), ReadOptionsFromSettings(), again).Ok());
         ASSERT_EQ(again.size(), original.size());
         for (size_t i = 0; i < original.size(); ++i) {
             const TRecord& a = *original[i];

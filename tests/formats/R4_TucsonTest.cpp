@@ -22,13 +22,14 @@ protected:
         TTucsonOptions options;
         options.HeaderLines = headerLines;
         return ReadTucsonRingLines(text.split(QLatin1Char('\n')), QStringLiteral("test.rwl"),
-                                   options, records);
+                                   options, readOptions, records);
     }
     static std::vector<double> ValuesOf(const TRecord& record) {
         return {record.Values.begin(), record.Values.end()};
     }
 
     TRecordList records;
+    TReadOptions readOptions;
 };
 
 struct TRingFile {
@@ -73,7 +74,7 @@ TEST_F(TucsonTest, EveryRingWidthFileReadsAsItsTextSays) {
         records.clear();
         const QString name = TucsonFolder + QLatin1String(file.Name);
         EXPECT_FALSE(IsTucsonChronology(name));
-        const TReadResult result = ReadTucsonRingFile(name, TTucsonOptions(), records);
+        const TReadResult result = ReadTucsonRingFile(name, TTucsonOptions(), readOptions, records);
         if (QLatin1String(file.Name) == QLatin1String("cana326_error.rwl")) {
             // Series FAD23B starts in 1205 with six values; its next line says 1210.
             EXPECT_EQ(result.Code, TucsonBadYear);
@@ -168,7 +169,7 @@ TEST_F(TucsonTest, TheKindOfAFileIsDecidedByAllOfItsLines) {
         ASSERT_TRUE(WriteTextLines(file, c.Lines));
         records.clear();
         TRecordFileKind kind = TRecordFileKind::Unknown;
-        const TReadResult result = ReadRecordFile(file, records, &kind);
+        const TReadResult result = ReadRecordFile(file, readOptions, records, &kind);
         EXPECT_TRUE(result.Ok()) << result.Text().toStdString();
         EXPECT_EQ(kind, c.Kind);
         ASSERT_EQ(records.size(), c.Records);
@@ -183,7 +184,7 @@ TEST_F(TucsonTest, PrecisionIsDecidedPerSeries) {
     }
     std::vector<TTucsonSeriesInfo> series;
     ASSERT_TRUE(ReadTucsonRingFile(TucsonFolder + QLatin1String("mixedunits.rwl"), TTucsonOptions(),
-                                   records, &series)
+                                   readOptions, records, &series)
                     .Ok());
     ASSERT_EQ(series.size(), 5u);
     EXPECT_TRUE(series[0].Precision1000);
@@ -201,12 +202,13 @@ TEST_F(TucsonTest, PrecisionIsDecidedPerSeries) {
 
 TEST_F(TucsonTest, StopMarkersAndMissingRings) {
     // 999 in a 1/1000 mm series is a value when the series goes on; the stop marker never is.
+    readOptions.MissingRingValue = 7;
     ASSERT_TRUE(ReadRings(QStringLiteral("AAA001  1995   100   999\n"
                                          "AAA001  1997   999     0   300 -9999\n"
                                          "BBB001  1990  9990   999   120   999"))
                     .Ok());
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(ValuesOf(*records[0]), (std::vector<double>{10, 99.9, 99.9, 0, 30}));
+    EXPECT_EQ(ValuesOf(*records[0]), (std::vector<double>{10, 99.9, 99.9, 7, 30}));
     EXPECT_EQ(records[0]->RingInfos[3], QLatin1String("Ring inserted"));
     EXPECT_EQ(ValuesOf(*records[1]), (std::vector<double>{9990, 999, 120}));
     // A value of 9990 in a ring-width file does not make it a chronology.
@@ -278,7 +280,7 @@ TEST_F(TucsonTest, EveryChronologyFileReadsAsItsTextSays) {
         records.clear();
         const QString name = TucsonFolder + QLatin1String(file.Name);
         EXPECT_TRUE(IsTucsonChronology(name));
-        const TReadResult result = ReadTucsonChronologyFile(name, true, records);
+        const TReadResult result = ReadTucsonChronologyFile(name, true, readOptions, records);
         ASSERT_TRUE(result.Ok()) << result.Text().toStdString();
         ASSERT_EQ(records.size(), 1u);
         const TRecord& record = *records.front();
@@ -303,8 +305,14 @@ TEST_F(TucsonTest, ChronologyValuesAndTwoChronologies) {
                                         "BBB001 3 Else\n"
                                         "BBB0012000 500  2 600  39990  0");
     const QStringList lines = text.split(QLatin1Char('\n'));
-    Settings().TucsonMeanValue = 100;
-    ASSERT_TRUE(ReadTucsonChronologyLines(lines, QStringLiteral("t.crn"), true, records).Ok());
+    readOptions.TucsonMeanValue = 1000;
+    ASSERT_TRUE(
+        ReadTucsonChronologyLines(lines, QStringLiteral("t.crn"), true, readOptions, records).Ok());
+    EXPECT_EQ(ValuesOf(*records[0]), (std::vector<double>{950, 1000, 900}));
+    records.clear();
+    readOptions.TucsonMeanValue = 100;
+    ASSERT_TRUE(
+        ReadTucsonChronologyLines(lines, QStringLiteral("t.crn"), true, readOptions, records).Ok());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(ValuesOf(*records[0]), (std::vector<double>{95, 100, 90}));
     EXPECT_EQ(records[0]->Increasing[1], 2); // depth 5 gives 2 increasing
@@ -323,7 +331,7 @@ TEST_F(TucsonTest, AValueOutOfRangeEndsItsChronologyAndTheNextOneIsRead) {
                                              "BBB0012000 500  2 600  39990  0")
                                   .split(QLatin1Char('\n'));
     const TReadResult result =
-        ReadTucsonChronologyLines(lines, QStringLiteral("t.crn"), true, records);
+        ReadTucsonChronologyLines(lines, QStringLiteral("t.crn"), true, readOptions, records);
     EXPECT_EQ(result.Code, TucsonBadValue);
     EXPECT_EQ(result.Line, 4);
     ASSERT_EQ(records.size(), 1u);
@@ -381,7 +389,8 @@ TEST_F(TucsonTest, RoundTripKeepsSeries) {
     for (const TRingFile& file : RingFiles) {
         SCOPED_TRACE(file.Name);
         records.clear();
-        ReadTucsonRingFile(TucsonFolder + QLatin1String(file.Name), TTucsonOptions(), records);
+        ReadTucsonRingFile(TucsonFolder + QLatin1String(file.Name), TTucsonOptions(), readOptions,
+                           records);
         QStringList keycodes;
         for (const auto& record : records) {
             keycodes.append(record->Keycode);
@@ -392,8 +401,8 @@ TEST_F(TucsonTest, RoundTripKeepsSeries) {
             WriteTucsonRecord(*records[i], ids[static_cast<int>(i)], lines);
         }
         TRecordList again;
-        const TReadResult result =
-            ReadTucsonRingLines(lines, QStringLiteral("again.rwl"), TTucsonOptions(), again);
+        const TReadResult result = ReadTucsonRingLines(lines, QStringLiteral("again.rwl"),
+                                                       TTucsonOptions(), readOptions, again);
         ASSERT_TRUE(result.Ok()) << result.Text().toStdString();
         ASSERT_EQ(again.size(), records.size());
         for (size_t i = 0; i < records.size(); ++i) {

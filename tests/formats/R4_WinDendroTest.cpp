@@ -1,6 +1,5 @@
 #include "formats/R4_Files.h"
 #include "model/R4_Objects.h"
-#include "model/R4_Settings.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -41,18 +40,18 @@ QStringList WinDendroLines(int version, const char* ordering, const QList<QStrin
 
 class WinDendroTest : public ::testing::Test {
 protected:
-    void SetUp() override { Settings() = FactorySettings(); }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
     TReadResult Read(const QStringList& lines) {
         records.clear();
-        return ReadWinDendroLines(lines, QStringLiteral("w.txt"), records);
+        return ReadWinDendroLines(lines, QStringLiteral("w.txt"), options, records);
     }
     static std::vector<double> ValuesOf(const TRecord& record) {
         return {record.Values.begin(), record.Values.end()};
     }
 
     TRecordList records;
+    TReadOptions options;
 };
 
 TEST_F(WinDendroTest, VersionDecidesWhereWidthsStart) {
@@ -101,6 +100,18 @@ TEST_F(WinDendroTest, OrderingAndLastRingYear) {
     EXPECT_EQ(record.Offset, 1995);
 }
 
+TEST_F(WinDendroTest, LastRingYearBeforeOneFollowsTheYearZeroRule) {
+    for (const bool useYearZero : {false, true}) {
+        options.UseYearZero = useYearZero;
+        ASSERT_TRUE(Read(WinDendroLines(4, "P",
+                                        {{QStringLiteral("T"), QString(), QStringLiteral("-5"),
+                                          QStringLiteral("1"), QStringLiteral("2")}}))
+                        .Ok());
+        // Without a year zero the year -5 is the internal year -4.
+        EXPECT_EQ(records[0]->EndYear(), useYearZero ? -5 : -4) << useYearZero;
+    }
+}
+
 TEST_F(WinDendroTest, EmptyTreesClosingLinesAndBrokenLines) {
     QStringList lines = WinDendroLines(4, "P",
                                        {{QStringLiteral("Empty"), QString(), QStringLiteral("0")},
@@ -122,7 +133,7 @@ TEST_F(WinDendroTest, EmptyTreesClosingLinesAndBrokenLines) {
 
 TEST_F(WinDendroTest, RealFileReadsItsSixTrees) {
     TRecordList trees;
-    const TReadResult result = ReadWinDendroFile(WinDendroFile, trees);
+    const TReadResult result = ReadWinDendroFile(WinDendroFile, TReadOptions(), trees);
     ASSERT_TRUE(result.Ok()) << result.Text().toStdString();
     // Figures counted from the file: name, ring count, first and last width (mm).
     struct TTree {

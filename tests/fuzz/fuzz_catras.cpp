@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     TRecord record;
-    const TReadResult result = ReadCatrasBytes(&record, bytes, QStringLiteral("fuzz.cat"));
+    const TReadResult result =
+        ReadCatrasBytes(&record, bytes, QStringLiteral("fuzz.cat"), TReadOptions());
     const int stored = size >= 46 ? static_cast<qint16>(data[44] | (data[45] << 8)) : 0;
     const int counted = std::max(0, stored);
     if ((result.Ok() && record.Length() > counted) || (!result.Ok() && record.Length() != 0)) {

@@ -16,13 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList lines = DecodeTextLines(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     TRecordList records;
-    ReadHeidelbergLines(lines, QStringLiteral("fuzz.fh"), records);
+    ReadHeidelbergLines(lines, QStringLiteral("fuzz.fh"), TReadOptions(), records);
     QStringList written;
     for (const auto& record : records) {
         WriteHeidelbergRecord(record.get(), &written, true, true);
     }
     TRecordList again;
-    ReadHeidelbergLines(written, QStringLiteral("again.fh"), again);
+    ReadHeidelbergLines(written, QStringLiteral("again.fh"), TReadOptions(), again);
     // What was written must read back as the same number of records, unless a record's last
     // value rounds to 0 (values below half a unit cannot be written).
     bool writable = true;

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the data bank window's page reading: the data text is found in one
 // pass over the page, is a part of it, and whatever it holds imports through the Tucson
 // readers without a fault.
+#include "formats/R4_Files.h"
 #include "formats/R4_ITRDB.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     TProject project;
     project.ActiveGroup = project.AddGroup(std::make_unique<TGroup>());
-    const int imported = ImportITRDBFile(project, fileName, true, 3);
+    const int imported = ImportITRDBFile(project, fileName, true, 3, TReadOptions());
     if (imported != static_cast<int>(project.Records.size())) {
         __builtin_trap();
     }

@@ -17,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     IsTucsonChronology(lines);
     TRecordList chronologies;
-    ReadTucsonChronologyLines(lines, QStringLiteral("fuzz.crn"), true, chronologies);
+    ReadTucsonChronologyLines(lines, QStringLiteral("fuzz.crn"), true, TReadOptions(),
+                              chronologies);
     TRecordList records;
-    ReadTucsonRingLines(lines, QStringLiteral("fuzz.rwl"), TTucsonOptions(), records);
+    ReadTucsonRingLines(lines, QStringLiteral("fuzz.rwl"), TTucsonOptions(), TReadOptions(),
+                        records);
     QStringList keycodes;
     for (const auto& record : records) {
         keycodes.append(record->Keycode);
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TTucsonOptions noHeader;
     noHeader.HeaderLines = 0;
     const TReadResult result =
-        ReadTucsonRingLines(written, QStringLiteral("again.rwl"), noHeader, again);
+        ReadTucsonRingLines(written, QStringLiteral("again.rwl"), noHeader, TReadOptions(), again);
     // What was written must read back whole, series for series, when its years fit the
     // four-digit year field.
     bool writable = true;

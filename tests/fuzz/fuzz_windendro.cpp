@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QStringList lines = DecodeTextLines(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     TRecordList records;
-    const TReadResult result = ReadWinDendroLines(lines, QStringLiteral("fuzz.txt"), records);
+    const TReadResult result =
+        ReadWinDendroLines(lines, QStringLiteral("fuzz.txt"), TReadOptions(), records);
     // Every tree comes from a line of its own after the two header lines.
     if (records.size() + 2 > static_cast<size_t>(std::max<qsizetype>(lines.size(), 2)) ||
         (!result.Ok() && result.Text().isEmpty())) {

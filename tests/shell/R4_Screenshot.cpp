@@ -93,7 +93,7 @@ void Settle(int milliseconds) {
 /// Imports the records of a data file into the current project; their keycodes in file order.
 QStringList ImportRecordFile(const QString& file) {
     TRecordList read;
-    ReadRecordFile(file, read);
+    ReadRecordFile(file, ReadOptionsFromSettings(), read);
     QStringList keycodes;
     for (const auto& record : read) {
         keycodes << record->Keycode;
