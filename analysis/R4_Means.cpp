@@ -90,8 +90,9 @@ inline void AddRing(double value, qint32 depth, double ratio, qint32 rising, siz
 
 /// Adds one member's years to the sums. Members are added in member order, so every year's
 /// sums are formed in the same order as MeanOfYear forms them.
-void AddMember(const TRecord& member, TYearRange range, int firstYear, TYearSums& sums) {
-    const double missing = Settings().MissingRingValue;
+void AddMember(const TRecord& member, TYearRange range, int firstYear, const TMeanOptions& options,
+               TYearSums& sums) {
+    const double missing = options.MissingRingValue;
     const double* values = member.Values.data();
     const qint32* depths = member.Depths.data();
     const qint32* increasing = member.Increasing.data();
@@ -115,7 +116,7 @@ void AddMember(const TRecord& member, TYearRange range, int firstYear, TYearSums
             AddRing(value, depths[i], ratios[i], rising, yearOf(i), sums);
         }
     }
-    if (!Settings().IncludeRingInfoToMean || !member.RingInfos.HasAny()) {
+    if (!options.IncludeRingInfo || !member.RingInfos.HasAny()) {
         return;
     }
     for (i = firstRing; i <= lastRing; ++i) {
@@ -168,7 +169,7 @@ void ApplyCharacteristics(const TMVCharacteristics& c, TGroup& group, TRecord& m
 }
 
 /// Builds the group's own mean value from its members (child means already built).
-qint32 BuildOwnMean(const TProject& project, TGroup& group) {
+qint32 BuildOwnMean(const TProject& project, TGroup& group, const TMeanOptions& options) {
     TRecord& mean = *group.MeanValue;
     mean.ResetMeanValue();
     mean.Chrono = false;
@@ -182,8 +183,8 @@ qint32 BuildOwnMean(const TProject& project, TGroup& group) {
             end = std::max(end, range.Last + 1);
         }
     }
-    mean.Keycode = MeanValueKeycode(group);
-    ApplyCharacteristics(CollectCharacteristics(members), group, mean);
+    mean.Keycode = MeanValueKeycode(group, options);
+    ApplyCharacteristics(CollectCharacteristics(members, options), group, mean);
     if (first > end) {
         return MeanResultNoMembers;
     }
@@ -191,14 +192,14 @@ qint32 BuildOwnMean(const TProject& project, TGroup& group) {
     for (const TRecord* member : members) {
         const TYearRange range = EffectiveRange(*member);
         if (!range.IsEmpty()) {
-            AddMember(*member, range, first, sums);
+            AddMember(*member, range, first, options, sums);
         }
     }
     if (!StoreYears(sums, !group.IsChrono, mean)) {
         return MeanResultGap;
     }
     mean.Offset = first;
-    mean.Chrono = UpdateSignatures(mean);
+    mean.Chrono = UpdateSignatures(mean, options.SignatureMinDepth);
     return end - first;
 }
 
@@ -213,7 +214,8 @@ void SwitchOff(TProject& project, TGroup& group) {
     group.Checked = false;
 }
 
-qint32 BuildTree(TProject& project, TGroup& group, bool disableOnFailure, size_t level) {
+qint32 BuildTree(TProject& project, TGroup& group, bool disableOnFailure,
+                 const TMeanOptions& options, size_t level) {
     // A parent chain read from a damaged file may be circular: no tree is deeper than the
     // number of groups.
     if (level > project.Groups.size()) {
@@ -222,13 +224,13 @@ qint32 BuildTree(TProject& project, TGroup& group, bool disableOnFailure, size_t
     for (size_t i = 0; i < project.Groups.size(); ++i) {
         TGroup* child = project.Groups[i].get();
         if (child->Parent == &group && child != &group) {
-            BuildTree(project, *child, disableOnFailure, level + 1);
+            BuildTree(project, *child, disableOnFailure, options, level + 1);
         }
     }
     if (!group.HasMeanValue) {
         return MeanResultNoMeanValue;
     }
-    const qint32 result = BuildOwnMean(project, group);
+    const qint32 result = BuildOwnMean(project, group, options);
     if (disableOnFailure && (result == MeanResultNoMembers || result == MeanResultGap)) {
         SwitchOff(project, group);
     }
@@ -236,6 +238,20 @@ qint32 BuildTree(TProject& project, TGroup& group, bool disableOnFailure, size_t
 }
 
 } // namespace
+
+TMeanOptions MeanOptionsFromSettings() {
+    const TSettings& settings = Settings();
+    return {.MissingRingValue = settings.MissingRingValue,
+            .IncludeRingInfo = settings.IncludeRingInfoToMean,
+            .KeycodePrefix = settings.MeanValuePrefix,
+            .KeycodeSuffix = settings.MeanValueSuffix,
+            .WarnPith = settings.Warning_Pith,
+            .WarnLocation = settings.Warning_Location,
+            .WarnSpecies = settings.Warning_Species,
+            .WarnWaneyEdgeYear = settings.Warning_WKY,
+            .WarnWaneyEdgeText = settings.Warning_WKT,
+            .SignatureMinDepth = settings.StatisticsWeiserMinBel};
+}
 
 TAnalysisMessages& AnalysisMessages() {
     static TAnalysisMessages messages;
@@ -274,8 +290,9 @@ std::vector<const TRecord*> CollectMembers(const TProject& project, const TGroup
     return members;
 }
 
-TYear MeanOfYear(const std::vector<const TRecord*>& members, const TGroup& group, int year) {
-    const double missing = Settings().MissingRingValue;
+TYear MeanOfYear(const std::vector<const TRecord*>& members, const TGroup& group, int year,
+                 const TMeanOptions& options) {
+    const double missing = options.MissingRingValue;
     qint64 depth = 0;
     double sum = 0;
     double ratioSum = 0;
@@ -294,7 +311,7 @@ TYear MeanOfYear(const std::vector<const TRecord*>& members, const TGroup& group
         depth += memberDepth;
         sum += memberDepth * value;
         ratioSum += member->Ratios[i];
-        if (Settings().IncludeRingInfoToMean) {
+        if (options.IncludeRingInfo) {
             AddInfo(info, member->RingInfos[i]);
         }
         if (i <= 1) {
@@ -315,21 +332,21 @@ TYear MeanOfYear(const std::vector<const TRecord*>& members, const TGroup& group
     return result;
 }
 
-TMVCharacteristics CollectCharacteristics(const std::vector<const TRecord*>& members) {
+TMVCharacteristics CollectCharacteristics(const std::vector<const TRecord*>& members,
+                                          const TMeanOptions& options) {
     TMVCharacteristics c;
     if (members.empty()) {
         return c;
     }
-    const TSettings& settings = Settings();
     c.Location = members.front()->Location;
     c.Species = members.front()->Species;
     const TRecord* firstPith = nullptr;
     const TRecord* firstWaneyEdge = nullptr;
     for (const TRecord* member : members) {
-        if (member->Location != c.Location && settings.Warning_Location) {
+        if (member->Location != c.Location && options.WarnLocation) {
             c.Differences |= DifferenceLocation;
         }
-        if (member->Species != c.Species && settings.Warning_Species) {
+        if (member->Species != c.Species && options.WarnSpecies) {
             c.Differences |= DifferenceSpecies;
         }
         c.SapWood = std::max(c.SapWood, member->SapWood);
@@ -337,7 +354,7 @@ TMVCharacteristics CollectCharacteristics(const std::vector<const TRecord*>& mem
             c.Pith = true;
             if (!firstPith) {
                 firstPith = member;
-            } else if (member->Offset != firstPith->Offset && settings.Warning_Pith) {
+            } else if (member->Offset != firstPith->Offset && options.WarnPith) {
                 c.Differences |= DifferencePith;
             }
         }
@@ -349,45 +366,47 @@ TMVCharacteristics CollectCharacteristics(const std::vector<const TRecord*>& mem
             c.Waldkante = member->Waldkante;
             continue;
         }
-        if (member->EndYear() != firstWaneyEdge->EndYear() && settings.Warning_WKY) {
+        if (member->EndYear() != firstWaneyEdge->EndYear() && options.WarnWaneyEdgeYear) {
             c.Differences |= DifferenceWaneyEdgeYear;
         }
-        if (member->Waldkante != firstWaneyEdge->Waldkante && settings.Warning_WKT) {
+        if (member->Waldkante != firstWaneyEdge->Waldkante && options.WarnWaneyEdgeText) {
             c.Differences |= DifferenceWaneyEdgeText;
         }
     }
     return c;
 }
 
-QString MeanValueKeycode(const TGroup& group) {
+QString MeanValueKeycode(const TGroup& group, const TMeanOptions& options) {
     if (!group.MVKeycode.isEmpty()) {
         return group.MVKeycode;
     }
-    return Settings().MeanValuePrefix + group.Name + Settings().MeanValueSuffix;
+    return options.KeycodePrefix + group.Name + options.KeycodeSuffix;
 }
 
-qint32 BuildGroupMean(TProject& project, TGroup* group, bool disableOnFailure) {
+qint32 BuildGroupMean(TProject& project, TGroup* group, bool disableOnFailure,
+                      const TMeanOptions& options) {
     if (!group) {
         return MeanResultNoMeanValue;
     }
     TBusyScope busy;
-    return BuildTree(project, *group, disableOnFailure, 0);
+    return BuildTree(project, *group, disableOnFailure, options, 0);
 }
 
-qint32 RebuildMeans(TProject& project, TGroup* group, bool disableOnFailure) {
-    return BuildGroupMean(project, RootGroup(group), disableOnFailure);
+qint32 RebuildMeans(TProject& project, TGroup* group, bool disableOnFailure,
+                    const TMeanOptions& options) {
+    return BuildGroupMean(project, RootGroup(group), disableOnFailure, options);
 }
 
-void RebuildAllMeans(TProject& project, bool disableOnFailure) {
+void RebuildAllMeans(TProject& project, bool disableOnFailure, const TMeanOptions& options) {
     TBusyScope busy;
     for (size_t i = 0; i < project.Groups.size(); ++i) {
-        BuildGroupMean(project, project.Groups[i].get(), disableOnFailure);
+        BuildGroupMean(project, project.Groups[i].get(), disableOnFailure, options);
     }
 }
 
-TMeanGap FindMeanGap(const TProject& project, const TGroup& group) {
+TMeanGap FindMeanGap(const TProject& project, const TGroup& group, const TMeanOptions& options) {
     const std::vector<const TRecord*> members = CollectMembers(project, &group);
-    const double missing = Settings().MissingRingValue;
+    const double missing = options.MissingRingValue;
     int first = INT_MAX;
     int last = INT_MIN;
     for (const TRecord* member : members) {
@@ -440,7 +459,7 @@ QString GapText(const TMeanGap& gap) {
 
 } // namespace
 
-bool SwitchMeanValue(TProject& project, TGroup& group, bool on) {
+bool SwitchMeanValue(TProject& project, TGroup& group, bool on, const TMeanOptions& options) {
     if (project.Sample == group.MeanValue.get()) {
         project.ResetSample();
     }
@@ -453,10 +472,11 @@ bool SwitchMeanValue(TProject& project, TGroup& group, bool on) {
         group.Checked = false;
         return false;
     }
-    RebuildMeans(project, &group, true);
+    RebuildMeans(project, &group, true, options);
     if (!group.HasMeanValue) {
         ShowAnalysisMessage(group.Name + LineEnd + DashSeparator() + LineEnd +
-                            LoadText(TextNoOverlap) + GapText(FindMeanGap(project, group)));
+                            LoadText(TextNoOverlap) +
+                            GapText(FindMeanGap(project, group, options)));
     }
     return group.HasMeanValue;
 }
@@ -483,30 +503,32 @@ QString DifferencesText(const TGroup& group) {
     return text;
 }
 
-TLeaveOneOutResult LeaveOneOutCompare(TProject& project, TRecord& record,
-                                      const TRecord& reference) {
+TLeaveOneOutResult LeaveOneOutCompare(TProject& project, TRecord& record, const TRecord& reference,
+                                      const TMeanOptions& options, const TCompareOptions& compare) {
     struct TRestore {
         TProject& Project;
         TRecord& Record;
         bool Checked;
+        const TMeanOptions& Options;
         ~TRestore() {
             Record.Checked = Checked;
             try {
-                RebuildMeans(Project, Record.Owner, false);
+                RebuildMeans(Project, Record.Owner, false, Options);
             } catch (const ERangeError&) {
                 // The build left that mean value empty; nothing else to restore.
             }
         }
-    } restore{project, record, record.Checked};
+    } restore{project, record, record.Checked, options};
     record.Checked = false;
-    BuildGroupMean(project, record.Owner, false);
-    TLeaveOneOutResult result;
-    CalcTTest(record, reference, result.TTest);
-    CalcGleichlauf(record, reference, result.Gleichlauf);
-    return result;
+    BuildGroupMean(project, record.Owner, false, options);
+    // The slot statistic is not wanted: DI1 is the one that needs no regression.
+    const TPairComparison pair =
+        ComparePair(SeriesView(record), SeriesView(reference), compare, TSlotTest::DI1);
+    return {pair.TTest, pair.Gleichlauf};
 }
 
-TGroupMeanCheck CheckGroupMean(TProject& project, TGroup& group) {
+TGroupMeanCheck CheckGroupMean(TProject& project, TGroup& group, const TMeanOptions& options,
+                               const TCompareOptions& compare) {
     TGroupMeanCheck check;
     if (!group.HasMeanValue) {
         return check;
@@ -518,7 +540,8 @@ TGroupMeanCheck CheckGroupMean(TProject& project, TGroup& group) {
         }
     }
     for (TRecord* member : members) {
-        const TLeaveOneOutResult compared = LeaveOneOutCompare(project, *member, *group.MeanValue);
+        const TLeaveOneOutResult compared =
+            LeaveOneOutCompare(project, *member, *group.MeanValue, options, compare);
         TRecordResult result;
         result.Record = member;
         result.NotComputable = compared.TTest.Invalid;

@@ -25,6 +25,27 @@ TAnalysisMessages& AnalysisMessages();
 /// Passes the text to ShowMessage when a window filled it in.
 void ShowAnalysisMessage(const QString& text);
 
+/// What the mean-value builds take from the program's settings, passed in so that a build does
+/// not depend on them. The defaults are the factory settings.
+struct TMeanOptions {
+    double MissingRingValue = 0; ///< a member's ring of this value is left out of its year
+    bool IncludeRingInfo = true; ///< the members' ring information joins the mean's years
+    QString KeycodePrefix = QStringLiteral("Mean Value "); ///< of a keycode from the group name
+    QString KeycodeSuffix{};
+    // Which differences between the members are noted in the group's Differences.
+    bool WarnPith = true;
+    bool WarnLocation = true;
+    bool WarnSpecies = true;
+    bool WarnWaneyEdgeYear = true;
+    bool WarnWaneyEdgeText = true;
+    int SignatureMinDepth = 4; ///< a year's signature counts from this sample depth on
+
+    bool operator==(const TMeanOptions&) const = default;
+};
+/// The mean-value options of the program's settings, for the windows, the record commands and
+/// r4tool.
+TMeanOptions MeanOptionsFromSettings();
+
 /// Results of BuildGroupMean below 1; a positive result is the number of years built.
 enum : qint32 {
     MeanResultNoMeanValue = -2, ///< the group's mean value is switched off
@@ -69,25 +90,29 @@ std::vector<const TRecord*> CollectMembers(const TProject& project, const TGroup
 
 /// The mean of one year over the members (the literal rule, one year at a time; the build
 /// computes all years at once with the same arithmetic). Depth 0 when no member has a value.
-TYear MeanOfYear(const std::vector<const TRecord*>& members, const TGroup& group, int year);
+TYear MeanOfYear(const std::vector<const TRecord*>& members, const TGroup& group, int year,
+                 const TMeanOptions& options);
 
 /// Header fields and difference flags of the members, honouring the warning switches.
-TMVCharacteristics CollectCharacteristics(const std::vector<const TRecord*>& members);
+TMVCharacteristics CollectCharacteristics(const std::vector<const TRecord*>& members,
+                                          const TMeanOptions& options);
 
 /// The keycode of a group's mean value: MVKeycode, else prefix + name + suffix.
-QString MeanValueKeycode(const TGroup& group);
+QString MeanValueKeycode(const TGroup& group, const TMeanOptions& options);
 
 /// Builds the mean values of the group's child groups (recursively), then the group's own.
 /// Returns a build result. A mean value that cannot be built (no members or a gap) is left
 /// empty; with disableOnFailure it is also switched off and loses the sample and reference
 /// roles. May throw ERangeError when a year's depth exceeds the ring lists' range; the mean
 /// value is then left empty.
-qint32 BuildGroupMean(TProject& project, TGroup* group, bool disableOnFailure);
+qint32 BuildGroupMean(TProject& project, TGroup* group, bool disableOnFailure,
+                      const TMeanOptions& options);
 /// Builds every mean value of the group's tree (from its root group). Called after any change
 /// of members, positions, check marks or values.
-qint32 RebuildMeans(TProject& project, TGroup* group, bool disableOnFailure);
+qint32 RebuildMeans(TProject& project, TGroup* group, bool disableOnFailure,
+                    const TMeanOptions& options);
 /// BuildGroupMean for every group of the project in list order.
-void RebuildAllMeans(TProject& project, bool disableOnFailure);
+void RebuildAllMeans(TProject& project, bool disableOnFailure, const TMeanOptions& options);
 
 /// The first year that keeps a group's mean value from being built: no member has a value
 /// there. Members lists the members whose years include it, so their rings there are missing
@@ -97,13 +122,13 @@ struct TMeanGap {
     int Year = 0; ///< internal year axis
     QStringList Members;
 };
-TMeanGap FindMeanGap(const TProject& project, const TGroup& group);
+TMeanGap FindMeanGap(const TProject& project, const TGroup& group, const TMeanOptions& options);
 
 /// Switches a group's mean value on or off (the record list's mean-value button): on rebuilds
 /// the tree and, when the build switched it off again, tells the user the members do not
 /// overlap, with the year and the members of the gap; off clears the group's check mark. Returns
 /// the group's HasMeanValue afterwards.
-bool SwitchMeanValue(TProject& project, TGroup& group, bool on);
+bool SwitchMeanValue(TProject& project, TGroup& group, bool on, const TMeanOptions& options);
 
 /// The warning lines of the group's Differences, after a line of 80 "-", each line ending in
 /// CR LF.
@@ -115,10 +140,12 @@ struct TLeaveOneOutResult {
     TTTestResult TTest;
     TGleichlaufResult Gleichlauf;
 };
-/// Unchecks the record, builds its group's mean value without it, compares, and restores the
+/// Unchecks the record, builds its group's mean value without it, compares with the comparison
+/// options (as CalcTTest and CalcGleichlauf compare with the settings' ones), and restores the
 /// check mark and the mean values of the tree (also when the comparison throws). Builds do not
 /// switch mean values off.
-TLeaveOneOutResult LeaveOneOutCompare(TProject& project, TRecord& record, const TRecord& reference);
+TLeaveOneOutResult LeaveOneOutCompare(TProject& project, TRecord& record, const TRecord& reference,
+                                      const TMeanOptions& options, const TCompareOptions& compare);
 
 /// Rating faces of the check of a group's mean value.
 enum : int { FaceGood = 0, FaceFair = 1, FacePoor = 2, FaceNotComputable = 3 };
@@ -142,7 +169,8 @@ struct TGroupMeanCheck {
     double MeanGleichlauf = 0;
 };
 /// Empty when the group has no mean value.
-TGroupMeanCheck CheckGroupMean(TProject& project, TGroup& group);
+TGroupMeanCheck CheckGroupMean(TProject& project, TGroup& group, const TMeanOptions& options,
+                               const TCompareOptions& compare);
 /// q = TBP / mean TBP × 100 + THO / mean THO × 100 + GL / mean GL × 100: good above 240, fair
 /// above 180, else poor. A term whose mean is 0 counts 100, as if the value were the mean.
 int RatingFace(const TRecordResult& result, const TGroupMeanCheck& check);

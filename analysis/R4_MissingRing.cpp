@@ -131,7 +131,7 @@ void MarkSegment(TProject& project, TRecord& sample, const TSegmentRings& segmen
     sample.LastValidRing = segment.LastValidRing;
     sample.UseValidRingsOnly = true;
     if (sample.Owner) {
-        RebuildMeans(project, sample.Owner, true);
+        RebuildMeans(project, sample.Owner, true, MeanOptionsFromSettings());
     }
     project.Modified = true;
 }

@@ -100,7 +100,7 @@ bool MoveSampleToEndYear(TProject& project, int endYear) {
         return false;
     }
     sample->SetOffset(endYear - sample->Length() + 1);
-    RebuildMeans(project, sample->Owner, true);
+    RebuildMeans(project, sample->Owner, true, MeanOptionsFromSettings());
     project.Modified = true;
     return true;
 }
@@ -289,7 +289,7 @@ void PrepareSyncGroup(TProject& project, TGroup* group) {
     for (TRecord* record : SyncGroupRecords(project, group)) {
         record->Checked = false;
     }
-    RebuildMeans(project, group, true);
+    RebuildMeans(project, group, true, MeanOptionsFromSettings());
 }
 
 std::vector<TRecord*> SyncGroupRecords(const TProject& project, const TGroup* group) {
@@ -347,7 +347,7 @@ void FinishSyncGroup(TProject& project, TRecord* reference,
                      const TAssistantThresholds& thresholds) {
     if (thresholds.SetCheckmarks && reference) {
         reference->Checked = true;
-        RebuildMeans(project, reference->Owner, true);
+        RebuildMeans(project, reference->Owner, true, MeanOptionsFromSettings());
         project.Modified = true;
     }
     project.ResetSample();

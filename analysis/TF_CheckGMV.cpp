@@ -139,7 +139,8 @@ void TF_CheckGMV::B_RefreshClick() {
         return;
     }
     setWindowTitle(group->Name);
-    ShowCheck(CheckGroupMean(*project, *group));
+    ShowCheck(
+        CheckGroupMean(*project, *group, MeanOptionsFromSettings(), CompareOptionsFromSettings()));
 }
 
 void TF_CheckGMV::ShowCheck(const TGroupMeanCheck& check) {

@@ -659,7 +659,7 @@ void TF_Filter::ApplyToRecords(bool permanently) {
         }
     }
     emit ProjectChanged();
-    RebuildAllMeans(*Project, false);
+    RebuildAllMeans(*Project, false, MeanOptionsFromSettings());
     if (!refused.isEmpty()) {
         ShowMessage(FilterRefusedText(refused));
     }
@@ -679,7 +679,7 @@ void TF_Filter::RestoreRecords() {
     }
     emit ProjectChanged();
     if (Project) {
-        RebuildAllMeans(*Project, false);
+        RebuildAllMeans(*Project, false, MeanOptionsFromSettings());
     }
 }
 

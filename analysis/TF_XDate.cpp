@@ -805,7 +805,7 @@ void TF_XDate::B_BackClick() {
 void TF_XDate::FillTrees() {
     TProject* project = CurrentProject();
     if (project) {
-        RebuildAllMeans(*project, false);
+        RebuildAllMeans(*project, false, MeanOptionsFromSettings());
     }
     for (auto [tree, checks, view] : {std::tuple(ReferenceTree, ReferenceChecks, VST_References),
                                       std::tuple(SampleTree, SampleChecks, VST_Samples)}) {

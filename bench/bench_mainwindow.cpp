@@ -48,7 +48,7 @@ TProject* GroupOfThousand() {
             built->AddRecord(std::move(record));
         }
         group->HasMeanValue = true;
-        RebuildAllMeans(*built, true);
+        RebuildAllMeans(*built, true, TMeanOptions());
         return built;
     }();
     return project;

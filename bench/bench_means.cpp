@@ -39,7 +39,7 @@ void BuildMean(benchmark::State& state) {
     auto project = MakeProject(state.range(0) != 0);
     TGroup* group = project->Groups.front().get();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(BuildGroupMean(*project, group, false));
+        benchmark::DoNotOptimize(BuildGroupMean(*project, group, false, TMeanOptions()));
     }
     state.SetLabel(state.range(0) ? "all members span 8000 years" : "members of 100..800 rings");
 }

@@ -42,7 +42,7 @@ TProject* LargeProject() {
             built->AddRecord(std::move(record));
         }
         built->ActiveGroup = built->GroupAt(0);
-        RebuildAllMeans(*built, true);
+        RebuildAllMeans(*built, true, TMeanOptions());
         return built;
     }();
     return project;

@@ -59,7 +59,7 @@ QString FailureText(qint32 result, const TProject& project, const TGroup& group)
     if (result != MeanResultGap) {
         return QStringLiteral("no series: no mean value");
     }
-    const TMeanGap gap = FindMeanGap(project, group);
+    const TMeanGap gap = FindMeanGap(project, group, MeanOptionsFromSettings());
     QString text = QStringLiteral("the series leave a gap: no mean value");
     if (gap.Found) {
         text += QStringLiteral("; no value in the year %1").arg(DisplayYear(gap.Year));
@@ -92,7 +92,7 @@ int RunChron(const QStringList& arguments, QTextStream& out, QTextStream& err) {
     }
     qint32 result = 0;
     try {
-        result = BuildGroupMean(project, group, false);
+        result = BuildGroupMean(project, group, false, MeanOptionsFromSettings());
     } catch (const ERangeError&) {
         err << "r4tool chron: the depth of a year exceeds 100000\n";
         return 1;

@@ -86,7 +86,7 @@ int TRecordImport::Finish() {
     }
     for (TGroup* root : TouchedRoots) {
         try {
-            RebuildMeans(Project, root, true);
+            RebuildMeans(Project, root, true, MeanOptionsFromSettings());
         } catch (const ERangeError&) {
             // A depth beyond the ring lists' range leaves that mean value empty; the imported
             // records themselves stay.

@@ -122,7 +122,7 @@ void RebuildTreeMeans(TProject& project) {
             continue;
         }
         try {
-            RebuildMeans(project, group, true);
+            RebuildMeans(project, group, true, MeanOptionsFromSettings());
         } catch (const ERangeError&) {
             // That mean value stays empty; the merged records are unaffected.
         }

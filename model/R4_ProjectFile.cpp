@@ -582,7 +582,7 @@ void RebuildTopLevelMeans(TProject& project) {
             continue;
         }
         try {
-            RebuildMeans(project, group.get(), true);
+            RebuildMeans(project, group.get(), true, MeanOptionsFromSettings());
         } catch (const ERangeError&) {
             // The build leaves that mean value empty; the loaded records are unaffected.
         }

@@ -77,7 +77,7 @@ void RebuildTrees(TProject& project, const std::vector<TGroup*>& groups) {
         }
     }
     for (TGroup* root : roots) {
-        RebuildMeans(project, root, true);
+        RebuildMeans(project, root, true, MeanOptionsFromSettings());
     }
 }
 
@@ -420,7 +420,7 @@ bool DeleteSelectedGroups(TProject& project) {
     }
     KeepOneGroupActive(project);
     if (yes) {
-        RebuildAllMeans(project, true);
+        RebuildAllMeans(project, true, MeanOptionsFromSettings());
         project.Modified = true;
     }
     return yes;
@@ -768,7 +768,7 @@ bool SwitchActiveMean(TProject& project, bool on) {
     if (on && project.CountMembers(group) == 0) {
         return false;
     }
-    SwitchMeanValue(project, *group, on);
+    SwitchMeanValue(project, *group, on, MeanOptionsFromSettings());
     if (!on) {
         RebuildTree(project, group); // the parent's mean value loses it
     }
@@ -994,12 +994,12 @@ TStatisticsPanel CompareWithReference(TProject& project, TRecord& record) {
     const bool checked = record.Checked;
     record.Checked = false;
     if (checked) {
-        RebuildMeans(project, record.Owner, false);
+        RebuildMeans(project, record.Owner, false, MeanOptionsFromSettings());
     }
     TStatisticsPanel panel = StatisticsPanel(&record, project.Reference);
     record.Checked = checked;
     if (checked) {
-        RebuildMeans(project, record.Owner, false);
+        RebuildMeans(project, record.Owner, false, MeanOptionsFromSettings());
     }
     return panel;
 }
@@ -1030,7 +1030,7 @@ bool DropOnto(TProject& project, TGroup* target) {
             record->Owner = target;
         }
     }
-    RebuildAllMeans(project, true);
+    RebuildAllMeans(project, true, MeanOptionsFromSettings());
     project.ActiveGroup = target;
     project.Modified = true;
     return true;

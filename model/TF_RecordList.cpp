@@ -541,7 +541,7 @@ void TF_RecordList::VSTFilterClicked(TRecord* record) {
     // The raw values stay; the values follow the switch.
     record->Filter = !record->Filter;
     ReapplyFilter(*record);
-    RebuildMeans(project, record->Owner, true);
+    RebuildMeans(project, record->Owner, true, MeanOptionsFromSettings());
     project.Modified = true;
     Done(true);
 }
@@ -889,7 +889,7 @@ void TF_RecordList::GroupPropertiesCommand() {
     }
     TF_EditGroup dialog(this);
     if (dialog.Edit(*project, *project->ActiveGroup)) {
-        RebuildMeans(*project, project->ActiveGroup, true);
+        RebuildMeans(*project, project->ActiveGroup, true, MeanOptionsFromSettings());
         project->Modified = true;
         Done(true);
     }

@@ -96,7 +96,7 @@ bool TF_ROVAMain::ReloadFromLMX(TProject& project, TRecord& record) {
         ReapplyFilter(record);
     }
     try {
-        RebuildMeans(project, RootGroup(record.Owner), true);
+        RebuildMeans(project, RootGroup(record.Owner), true, MeanOptionsFromSettings());
     } catch (const ERangeError&) {
         // A mean value beyond the ring lists' range stays empty; the record itself is read.
     }

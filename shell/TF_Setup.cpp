@@ -857,7 +857,7 @@ void TF_Setup::WriteBack() {
     // 5. The slot test, then every mean value with the new values.
     Settings().SlotTest = CB_SlotTest->currentIndex();
     if (project) {
-        RebuildAllMeans(*project, true);
+        RebuildAllMeans(*project, true, MeanOptionsFromSettings());
         // 6.
         project->Modified = true;
     }

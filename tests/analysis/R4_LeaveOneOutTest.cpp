@@ -65,7 +65,7 @@ TSiteResult LeaveOneOut(const QString& fileName) {
     for (size_t leftOut = 0; leftOut < series.size(); ++leftOut) {
         TProject* project = NewProject();
         TGroup* group = FillReferenceGroup(*project, series, leftOut);
-        BuildGroupMean(*project, group, false);
+        BuildGroupMean(*project, group, false, TMeanOptions());
         const TRecord& mean = *group->MeanValue;
         TRecord sample;
         CopyRecord(series[leftOut].get(), &sample);

@@ -10,7 +10,6 @@ namespace {
 class MeansTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Settings() = FactorySettings();
         project = NewProject();
         root = project->Groups.front().get();
         root->Name = QStringLiteral("Site");
@@ -51,12 +50,14 @@ protected:
 
     TProject* project = nullptr;
     TGroup* root = nullptr;
+    TMeanOptions options;
+    TCompareOptions compare;
 };
 
 TEST_F(MeansTest, OverlappingMembersGiveDepthPerYear) {
     AddConstant(root, 1500, 1549, 100);
     AddConstant(root, 1540, 1599, 200);
-    EXPECT_EQ(BuildGroupMean(*project, root, true), 100);
+    EXPECT_EQ(BuildGroupMean(*project, root, true, options), 100);
     const TRecord& mean = Mean(root);
     EXPECT_EQ(mean.Offset, 1500);
     EXPECT_EQ(mean.Keycode, QStringLiteral("Mean Value Site"));
@@ -78,42 +79,42 @@ TEST_F(MeansTest, GapSwitchesTheMeanOffAndLeavesItEmpty) {
     AddConstant(root, 1400, 1409, 100);
     AddConstant(root, 1410, 1419, 100);
     root->Checked = true;
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 20);
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 20);
     project->Sample = root->MeanValue.get();
 
     project->Records[1]->Offset = 1560;
     project->Records[0]->Offset = 1500;
-    EXPECT_EQ(BuildGroupMean(*project, root, false), MeanResultGap);
+    EXPECT_EQ(BuildGroupMean(*project, root, false, options), MeanResultGap);
     EXPECT_TRUE(root->HasMeanValue);
     EXPECT_EQ(Mean(root).Length(), 0);
     EXPECT_EQ(project->Sample, root->MeanValue.get());
 
-    EXPECT_EQ(BuildGroupMean(*project, root, true), MeanResultGap);
+    EXPECT_EQ(BuildGroupMean(*project, root, true, options), MeanResultGap);
     EXPECT_FALSE(root->HasMeanValue);
     EXPECT_FALSE(root->Checked);
     EXPECT_EQ(Mean(root).Length(), 0);
     EXPECT_EQ(project->Sample, nullptr);
-    EXPECT_EQ(BuildGroupMean(*project, root, true), MeanResultNoMeanValue);
+    EXPECT_EQ(BuildGroupMean(*project, root, true, options), MeanResultNoMeanValue);
 }
 
 TEST_F(MeansTest, NoMembersSwitchesTheMeanOff) {
     AddConstant(root, 1500, 1509, 100)->Checked = false;
     project->Reference = root->MeanValue.get();
-    EXPECT_EQ(BuildGroupMean(*project, root, true), MeanResultNoMembers);
+    EXPECT_EQ(BuildGroupMean(*project, root, true, options), MeanResultNoMembers);
     EXPECT_FALSE(root->HasMeanValue);
     EXPECT_EQ(project->Reference, nullptr);
 }
 
 TEST_F(MeansTest, MissingRingIsLeftOutOfItsYear) {
-    Settings().MissingRingValue = 0;
-    AddRecord(root, 1000, {10, 0, 30});
+    options.MissingRingValue = 7;
+    AddRecord(root, 1000, {10, 7, 30});
     AddRecord(root, 1000, {20, 40, 50});
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 3);
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 3);
     EXPECT_EQ(Mean(root).GetYear(1001).Depth, 1);
     EXPECT_DOUBLE_EQ(Mean(root).GetYear(1001).Value, 40);
 
     project->Records[1]->Checked = false;
-    EXPECT_EQ(BuildGroupMean(*project, root, true), MeanResultGap);
+    EXPECT_EQ(BuildGroupMean(*project, root, true, options), MeanResultGap);
 }
 
 TEST_F(MeansTest, ChronologyWeightsByDepthAndTreeMeanCountsOne) {
@@ -121,12 +122,12 @@ TEST_F(MeansTest, ChronologyWeightsByDepthAndTreeMeanCountsOne) {
     TRecord* member = AddRecord(child, 1000, {1.0});
     AddRecord(root, 1000, {2.0});
     member->Depths.Set(0, 12);
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 1);
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 1);
     EXPECT_DOUBLE_EQ(Mean(root).Values[0], (12 * 1.0 + 1 * 2.0) / 13);
     EXPECT_EQ(Mean(root).Depths[0], 13);
 
     root->IsChrono = false;
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 1);
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 1);
     EXPECT_EQ(Mean(root).Depths[0], 1);
     EXPECT_EQ(Mean(root).Increasing[0], 1);
 }
@@ -137,7 +138,7 @@ TEST_F(MeansTest, NestedMeansEnterOnlyThroughTheirParent) {
     AddConstant(grandchild, 1000, 1009, 300);
     AddConstant(root, 1000, 1009, 100);
     EXPECT_EQ(project->CountMembers(root), 2);
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 10);
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 10);
     EXPECT_EQ(Mean(grandchild).Depths[0], 1);
     EXPECT_EQ(Mean(child).Depths[0], 1);
     EXPECT_EQ(Mean(root).Depths[0], 2);
@@ -148,7 +149,7 @@ TEST_F(MeansTest, NestedMeansEnterOnlyThroughTheirParent) {
 TEST_F(MeansTest, RebuildMeansStartsAtTheRootGroup) {
     TGroup* child = AddGroup(root, QStringLiteral("Tree"));
     AddConstant(child, 1000, 1004, 50);
-    EXPECT_EQ(RebuildMeans(*project, child, true), 5);
+    EXPECT_EQ(RebuildMeans(*project, child, true, options), 5);
     EXPECT_EQ(Mean(root).Length(), 5);
 }
 
@@ -157,30 +158,33 @@ TEST_F(MeansTest, ValidRingRangeLimitsTheMemberYears) {
     member->UseValidRingsOnly = true;
     member->FirstValidRing = 1;
     member->LastValidRing = 3;
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 3);
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 3);
     EXPECT_EQ(Mean(root).Offset, 1001);
     EXPECT_DOUBLE_EQ(Mean(root).Values[0], 2);
 
     member->LastValidRing = 40; // beyond the record: limited to its rings
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 5);
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 5);
     member->FirstValidRing = 5;
     member->LastValidRing = 2; // an empty range makes no member
-    EXPECT_EQ(BuildGroupMean(*project, root, true), MeanResultNoMembers);
+    EXPECT_EQ(BuildGroupMean(*project, root, true, options), MeanResultNoMembers);
 }
 
 TEST_F(MeansTest, SignaturesFollowTheDirectionsOfTheMembers) {
     struct TCase {
         int Members;
         int Rising;
+        int MinDepth;
         int Signature;
     };
-    for (const TCase& c : {TCase{10, 8, 80}, TCase{10, 5, 50}, TCase{10, 2, 80}, TCase{3, 3, 0}}) {
-        SCOPED_TRACE(testing::Message() << c.Members << " " << c.Rising);
+    for (const TCase& c : {TCase{10, 8, 4, 80}, TCase{10, 5, 4, 50}, TCase{10, 2, 4, 80},
+                           TCase{3, 3, 4, 0}, TCase{3, 3, 3, 100}}) {
+        SCOPED_TRACE(testing::Message() << c.Members << " " << c.Rising << " " << c.MinDepth);
+        options.SignatureMinDepth = c.MinDepth;
         project->Records.clear();
         for (int m = 0; m < c.Members; ++m) {
             AddRecord(root, 1000, {10, 10, m < c.Rising ? 20.0 : 5.0});
         }
-        ASSERT_EQ(BuildGroupMean(*project, root, true), 3);
+        ASSERT_EQ(BuildGroupMean(*project, root, true, options), 3);
         EXPECT_EQ(Mean(root).Increasing[2], c.Rising);
         EXPECT_EQ(Mean(root).Signatures[2], c.Signature);
         // The first two rings of every member count as rising.
@@ -193,10 +197,10 @@ TEST_F(MeansTest, RingInfosAreJoinedOnceEach) {
     for (const char* info : {"x", "y", "x"}) {
         AddRecord(root, 1000, {10})->RingInfos.Set(0, QString::fromLatin1(info));
     }
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 1);
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 1);
     EXPECT_EQ(Mean(root).RingInfos[0], QStringLiteral("x y"));
-    Settings().IncludeRingInfoToMean = false;
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 1);
+    options.IncludeRingInfo = false;
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 1);
     EXPECT_EQ(Mean(root).RingInfos[0], QString());
 }
 
@@ -211,25 +215,64 @@ TEST_F(MeansTest, HeaderCharacteristicsAndDifferences) {
     b->SapWood = 20;
     a->Pith = b->Pith = true;
 
-    ASSERT_GT(BuildGroupMean(*project, root, true), 0);
+    ASSERT_GT(BuildGroupMean(*project, root, true, options), 0);
     EXPECT_EQ(Mean(root).Location, QStringLiteral("indet."));
     EXPECT_EQ(Mean(root).Species, QStringLiteral("QUSP"));
     EXPECT_EQ(Mean(root).SapWood, 0);
     EXPECT_EQ(root->Differences, DifferenceLocation);
 
     root->IsChrono = false;
-    ASSERT_GT(BuildGroupMean(*project, root, true), 0);
+    ASSERT_GT(BuildGroupMean(*project, root, true, options), 0);
     EXPECT_EQ(Mean(root).SapWood, 20);
     EXPECT_EQ(Mean(root).Waldkante, QStringLiteral("WK"));
     EXPECT_TRUE(Mean(root).Pith);
     EXPECT_EQ(root->Differences, DifferencePith | DifferenceLocation | DifferenceWaneyEdgeYear);
 
-    Settings().Warning_Location = false;
-    Settings().Warning_Pith = false;
-    Settings().Warning_WKY = false;
-    ASSERT_GT(BuildGroupMean(*project, root, true), 0);
+    options.WarnLocation = false;
+    options.WarnPith = false;
+    options.WarnWaneyEdgeYear = false;
+    ASSERT_GT(BuildGroupMean(*project, root, true, options), 0);
     EXPECT_EQ(Mean(root).Location, QStringLiteral("Bern"));
     EXPECT_EQ(root->Differences, 0U);
+}
+
+TEST_F(MeansTest, KeycodeFromPrefixNameAndSuffixUnlessTheGroupNamesOne) {
+    AddConstant(root, 1000, 1004, 50);
+    options.KeycodePrefix = QStringLiteral("MW ");
+    options.KeycodeSuffix = QStringLiteral(" all");
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 5);
+    EXPECT_EQ(Mean(root).Keycode, QStringLiteral("MW Site all"));
+    root->MVKeycode = QStringLiteral("Own");
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 5);
+    EXPECT_EQ(Mean(root).Keycode, QStringLiteral("Own"));
+}
+
+TEST(MeanOptionsTest, FromSettingsCopiesWhatTheBuildsTake) {
+    Settings() = FactorySettings();
+    EXPECT_EQ(MeanOptionsFromSettings(), TMeanOptions());
+    TSettings& s = Settings();
+    s.MissingRingValue = 7;
+    s.IncludeRingInfoToMean = false;
+    s.MeanValuePrefix = QStringLiteral("MW ");
+    s.MeanValueSuffix = QStringLiteral(" all");
+    s.Warning_Pith = false;
+    s.Warning_Location = false;
+    s.Warning_Species = false;
+    s.Warning_WKY = false;
+    s.Warning_WKT = false;
+    s.StatisticsWeiserMinBel = 2;
+    const TMeanOptions expected{.MissingRingValue = 7,
+                                .IncludeRingInfo = false,
+                                .KeycodePrefix = QStringLiteral("MW "),
+                                .KeycodeSuffix = QStringLiteral(" all"),
+                                .WarnPith = false,
+                                .WarnLocation = false,
+                                .WarnSpecies = false,
+                                .WarnWaneyEdgeYear = false,
+                                .WarnWaneyEdgeText = false,
+                                .SignatureMinDepth = 2};
+    EXPECT_EQ(MeanOptionsFromSettings(), expected);
+    Settings() = FactorySettings();
 }
 
 TEST_F(MeansTest, DifferencesTextListsEachFlagInOrder) {
@@ -247,16 +290,16 @@ TEST_F(MeansTest, SwitchingOnAMeanThatCannotBeBuiltTellsTheUser) {
     AnalysisMessages().ShowMessage = [&shown](const QString& text) { shown << text; };
     AddConstant(root, 1500, 1509, 10);
     AddConstant(root, 1520, 1529, 10);
-    EXPECT_FALSE(SwitchMeanValue(*project, *root, true));
+    EXPECT_FALSE(SwitchMeanValue(*project, *root, true, options));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], QStringLiteral("Site\r\n") + QString(80, QLatin1Char('-')) +
                             QStringLiteral("\r\nChecked records do not overlap!\r\n"
                                            "Year without a value: 1510"));
 
     project->Records[1]->Offset = 1510;
-    EXPECT_TRUE(SwitchMeanValue(*project, *root, true));
+    EXPECT_TRUE(SwitchMeanValue(*project, *root, true, options));
     EXPECT_EQ(Mean(root).Length(), 20);
-    EXPECT_FALSE(SwitchMeanValue(*project, *root, false));
+    EXPECT_FALSE(SwitchMeanValue(*project, *root, false, options));
     EXPECT_FALSE(root->Checked);
     EXPECT_EQ(shown.size(), 1);
 
@@ -265,7 +308,7 @@ TEST_F(MeansTest, SwitchingOnAMeanThatCannotBeBuiltTellsTheUser) {
     project->Records[0]->Values.Set(9, 0);
     project->Records[1]->Offset = 1509;
     project->Records[1]->Values.Set(0, 0);
-    EXPECT_FALSE(SwitchMeanValue(*project, *root, true));
+    EXPECT_FALSE(SwitchMeanValue(*project, *root, true, options));
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[1].endsWith(QStringLiteral("\r\nYear without a value: 1509\r\n"
                                                  "Missing rings in that year: R0, R1")))
@@ -279,7 +322,7 @@ TEST_F(MeansTest, BuildEqualsMeanOfYearOnRandomMembers) {
     std::uniform_int_distribution<int> length(1, 120);
     std::uniform_int_distribution<int> value(0, 400);
     std::uniform_int_distribution<int> small(0, 9);
-    Settings().MissingRingValue = 0;
+    options.MissingRingValue = 0;
     TGroup* child = AddGroup(root, QStringLiteral("Tree"));
     AddConstant(root, 880, 1300, 50); // no gaps
     for (int m = 0; m < 60; ++m) {
@@ -301,12 +344,12 @@ TEST_F(MeansTest, BuildEqualsMeanOfYearOnRandomMembers) {
     }
     for (bool chrono : {true, false}) {
         root->IsChrono = chrono;
-        const qint32 result = BuildGroupMean(*project, root, false);
+        const qint32 result = BuildGroupMean(*project, root, false, options);
         ASSERT_GT(result, 0);
         const auto members = CollectMembers(*project, root);
         const TRecord& mean = Mean(root);
         for (int year = mean.Offset; year <= mean.EndYear(); ++year) {
-            const TYear expected = MeanOfYear(members, *root, year);
+            const TYear expected = MeanOfYear(members, *root, year, options);
             const TYear built = mean.GetYear(year);
             ASSERT_EQ(built.Value, expected.Value) << year;
             ASSERT_EQ(built.Depth, expected.Depth) << year;
@@ -326,9 +369,10 @@ TEST_F(MeansTest, LeaveOneOutComparesWithTheMeanOfTheOthers) {
     TRecord* b = AddRecord(root, 1000, {12, 25, 22, 45, 41, 50, 35, 65, 25, 70});
     AddRecord(root, 1000, {40, 35, 30, 25, 20, 15, 10, 5, 10, 5});
     project->Records[2]->Checked = false;
-    ASSERT_EQ(BuildGroupMean(*project, root, true), 10);
+    ASSERT_EQ(BuildGroupMean(*project, root, true, options), 10);
 
-    const TLeaveOneOutResult result = LeaveOneOutCompare(*project, *a, *root->MeanValue);
+    const TLeaveOneOutResult result =
+        LeaveOneOutCompare(*project, *a, *root->MeanValue, options, compare);
     TTTestResult direct;
     CalcTTest(*a, *b, direct);
     EXPECT_FALSE(result.TTest.Invalid);
@@ -337,7 +381,7 @@ TEST_F(MeansTest, LeaveOneOutComparesWithTheMeanOfTheOthers) {
     EXPECT_TRUE(a->Checked);
     EXPECT_EQ(Mean(root).Depths[0], 2);
 
-    const TGroupMeanCheck check = CheckGroupMean(*project, *root);
+    const TGroupMeanCheck check = CheckGroupMean(*project, *root, options, compare);
     ASSERT_EQ(check.Results.size(), 2U);
     EXPECT_EQ(check.Results[0].Record, a);
     EXPECT_FLOAT_EQ(check.Results[0].TBP, static_cast<float>(direct.TBP));

@@ -181,7 +181,7 @@ TEST_F(MissingRingTest, MarkingASegmentRebuildsTheMeanValueOfTheSamplesGroup) {
     record->Owner = group;
     record->Checked = true;
     TRecord* sample = project->AddRecord(std::move(record));
-    RebuildMeans(*project, group, true);
+    RebuildMeans(*project, group, true, MeanOptionsFromSettings());
     ASSERT_EQ(group->MeanValue->Length(), 100);
     project->Modified = false;
     MarkSegment(*project, *sample, TSegmentRings{1530, 40, 60});

@@ -58,7 +58,7 @@ TEST_F(SyncTest, MovingTheSampleToAnEndYear) {
     sample->Locked = false;
     sample->Checked = true;
     group->HasMeanValue = true; // switched off while the group had no checked member
-    RebuildMeans(*project, group, true);
+    RebuildMeans(*project, group, true, MeanOptionsFromSettings());
     ASSERT_TRUE(group->MeanValue && group->HasMeanValue);
     project->Sample = group->MeanValue.get();
     EXPECT_FALSE(MoveSampleToEndYear(*project, 1800));

@@ -229,7 +229,7 @@ TEST_F(GraphWindowTest, DraggingAMeanValueSampleMovesItsCheckedMembersAtTheRelea
         AddRecord(*project, group, QStringLiteral("U"), 1010, std::vector<double>(40, 100));
     member->Checked = true;
     group->HasMeanValue = true;
-    RebuildMeans(*project, group, true);
+    RebuildMeans(*project, group, true, MeanOptionsFromSettings());
     ASSERT_TRUE(group->HasMeanValue);
     TRecord* mean = group->MeanValue.get();
     project->Sample = mean;

@@ -26,7 +26,7 @@ protected:
         active->HasMeanValue = true;
         active->Checked = true;
         top->HasMeanValue = true;
-        RebuildAllMeans(*project, true);
+        RebuildAllMeans(*project, true, MeanOptionsFromSettings());
         project->ActiveGroup = active;
         project->Sample = sample;
         project->Reference = reference;
@@ -182,7 +182,7 @@ TEST_F(RecordListTest, RolesAndCheckMarksExcludeEachOther) {
     TRecord* first = AddRecord(QStringLiteral("r1"), group);
     TRecord* second = AddRecord(QStringLiteral("r2"), group);
     group->HasMeanValue = true;
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
 
     // Setting a checked record as reference clears its check mark.
     ASSERT_TRUE(ReferenceCommand(*project, {nullptr, first}));
@@ -221,7 +221,7 @@ TEST_F(RecordListTest, AGroupsButtonKeepsTheRoleItsMeanValueHolds) {
     AddRecord(QStringLiteral("r1"), group);
     AddRecord(QStringLiteral("r2"), group);
     group->HasMeanValue = true;
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
     for (int press = 1; press <= 2; ++press) {
         SCOPED_TRACE(press);
         ASSERT_TRUE(ReferenceCommand(*project, {group, nullptr}));
@@ -240,7 +240,7 @@ TEST_F(RecordListTest, CheckingRebuildsTheMeanAndTheLastUncheckSwitchesItOff) {
     TRecord* early = AddRecord(QStringLiteral("r1"), group, 1800, 20);
     TRecord* late = AddRecord(QStringLiteral("r2"), group, 1810, 20, false);
     group->HasMeanValue = true;
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
     ASSERT_EQ(group->MeanValue->Length(), 20);
 
     ASSERT_TRUE(CheckCommand(*project, {nullptr, late}, true));
@@ -328,7 +328,7 @@ TEST_F(RecordListTest, SortingMeanValuesMovesOnlyGroupsWithOne) {
     AddRecord(QStringLiteral("s"), shortMean, 1800, 10);
     longMean->HasMeanValue = true;
     shortMean->HasMeanValue = true;
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
 
     ASSERT_TRUE(SortObjects(*project, TSortKey::Length, TSortScope::MeanValues, true));
     EXPECT_EQ(project->GroupAt(0), plain);
@@ -360,7 +360,7 @@ TEST_F(RecordListTest, LockingIsRefusedWhileTheDifferencesHoldAnError) {
         TGroup* group = AddGroup(QStringLiteral("G"));
         TRecord* record = AddRecord(QStringLiteral("r"), group);
         group->HasMeanValue = true;
-        RebuildAllMeans(*project, true);
+        RebuildAllMeans(*project, true, MeanOptionsFromSettings());
         group->Differences = test.Differences;
         group->Selected = true;
         project->Sample = record;
@@ -417,7 +417,7 @@ TEST_F(RecordListTest, RedatingAGroupMeanMovesOnlyItsCheckedMembers) {
         each->HasMeanValue = true;
     }
     checkedSub->Checked = true;
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
     TRecord* mean = group->MeanValue.get();
     ASSERT_EQ(mean->EndYear(), 1829);
     project->Sample = mean;
@@ -497,7 +497,7 @@ TEST_F(RecordListTest, MovingRecordsToAGroupRebuildsBothMeanValues) {
     AddRecord(QStringLiteral("there"), to, 1815, 20);
     from->HasMeanValue = true;
     to->HasMeanValue = true;
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
     ASSERT_EQ(from->MeanValue->EndYear(), 1829);
     moving->Selected = true;
     project->ActiveGroup = from;
@@ -538,7 +538,7 @@ TEST_F(RecordListTest, MovingAGroupRebuildsTheMeanValuesOfBothTrees) {
         group->HasMeanValue = true;
     }
     moved->Checked = true;
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
     ASSERT_EQ(oldParent->MeanValue->EndYear(), 1829);
     dialogs.Answers = {TAnswer::Yes};
 
@@ -590,7 +590,7 @@ TEST_F(RecordListTest, ComparisonLeavesTheMemberOutOfTheReferenceAndRestoresIt) 
         first->Values.Set(i, 100 + (i * 37) % 23);
     }
     group->HasMeanValue = true;
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
     project->Reference = group->MeanValue.get();
     const double meanBefore = group->MeanValue->Values[5];
 
@@ -605,7 +605,7 @@ TEST_F(RecordListTest, ConvertingAMeanValueAppendsAPlainRecord) {
     TGroup* group = AddGroup(QStringLiteral("G"));
     AddRecord(QStringLiteral("r"), group);
     group->HasMeanValue = true;
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
     dialogs.Answers = {TAnswer::Yes};
     TRecord* converted = ConvertMeanToRecord(*project, group);
     ASSERT_NE(converted, nullptr);

@@ -45,7 +45,7 @@ protected:
             group->HasMeanValue = true;
         }
         tree->Checked = true;
-        RebuildAllMeans(*project, true);
+        RebuildAllMeans(*project, true, MeanOptionsFromSettings());
         project->Reference = south->MeanValue.get();
         project->Sample = project->RecordAt(5);
         project->ActiveGroup = north;

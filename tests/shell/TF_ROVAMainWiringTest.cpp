@@ -158,7 +158,7 @@ TEST_F(MainWindowWiringTest, MeanBuildsShowTheHourglass) {
     TRecord* bridge = AddChecked(QStringLiteral("B"), 1005, Rings(10, 100));
     AddChecked(QStringLiteral("C"), 1012, Rings(10, 100));
     group->HasMeanValue = true;
-    RebuildMeans(*project, group, true);
+    RebuildMeans(*project, group, true, MeanOptionsFromSettings());
     ASSERT_TRUE(group->HasMeanValue);
     project->Sample = group->MeanValue.get();
     Window->Refresh();
@@ -187,7 +187,7 @@ TEST_F(MainWindowWiringTest, CheckWindowRowMakesItsRecordTheRecordListsCurrentOb
     TRecord* second = AddChecked(QStringLiteral("B"), 1005, Rings(40, 120));
     AddChecked(QStringLiteral("C"), 1010, Rings(40, 140));
     group->HasMeanValue = true;
-    RebuildMeans(*project, group, true);
+    RebuildMeans(*project, group, true, MeanOptionsFromSettings());
     Window->Refresh();
     Window->Command(QStringLiteral("M_CheckGMV"))->trigger();
     auto* rows = Window->CheckGMV->findChild<QTreeWidget*>();
@@ -320,7 +320,7 @@ TEST_F(MainWindowWiringTest, CheckWindowReportsAgainOnlyWhenItsReportChanged) {
     AddChecked(QStringLiteral("B"), 1005, Rings(40, 120));
     AddChecked(QStringLiteral("C"), 1010, Rings(40, 140));
     group->HasMeanValue = true;
-    RebuildMeans(*project, group, true);
+    RebuildMeans(*project, group, true, MeanOptionsFromSettings());
     Window->Refresh();
     Window->Command(QStringLiteral("M_CheckGMV"))->trigger();
     auto* rows = Window->CheckGMV->findChild<QTreeWidget*>();
@@ -342,7 +342,7 @@ TEST_F(MainWindowWiringTest, CheckWindowReportsAgainOnlyWhenItsReportChanged) {
     EXPECT_EQ(rows->topLevelItem(0)->text(1), QStringLiteral("A2"));
     markShownReport();
     first->SetOffset(1001);
-    RebuildMeans(*project, group, true);
+    RebuildMeans(*project, group, true, MeanOptionsFromSettings());
     Window->Refresh();
     EXPECT_FALSE(sameReport());
     Window->CheckGMV->close();

@@ -66,7 +66,7 @@ protected:
             project->AddRecord(std::move(record));
         }
         group->HasMeanValue = true;
-        RebuildAllMeans(*project, true);
+        RebuildAllMeans(*project, true, MeanOptionsFromSettings());
         return project;
     }
 
@@ -189,7 +189,7 @@ TEST_F(SetupTest, ChangedMinimumDensityRecomputesSignaturesAndMeans) {
             << record->Keycode.toStdString();
     }
     const std::vector<qint32> rebuilt = mean.Signatures.items();
-    RebuildAllMeans(*project, true);
+    RebuildAllMeans(*project, true, MeanOptionsFromSettings());
     EXPECT_EQ(mean.Signatures.items(), rebuilt); // built with the new value already
     EXPECT_NE(rebuilt, before);
 }
