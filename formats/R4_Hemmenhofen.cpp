@@ -12,6 +12,7 @@ constexpr int FieldWidth = 4; ///< the width of a data field as the format write
 /// What the writer puts in the columns of an empty waney edge and an empty sequence.
 const QLatin1String NoWaneyEdge("---");
 const QLatin1String NoSequence("----");
+constexpr int TreeNoWidth = 5;
 constexpr int ProjectWidth = 8;
 constexpr int LocationWidth = 15;
 
@@ -253,7 +254,9 @@ QString HeaderLine(const TRecord& record, bool asChrono) {
     const QString waneyEdge = record.Waldkante.isEmpty() ? QStringLiteral("---")
                                                          : LeftAligned(record.Waldkante.left(3), 3);
     return QLatin1Char('.') +
-           RightAligned(GetHeaderValue(QStringLiteral("TreeNo"), record.Header), 5) +
+           // Cut to its columns, also when capitals made it longer ("ß" gives "SS").
+           RightAligned(GetHeaderValue(QStringLiteral("TreeNo"), record.Header).left(TreeNoWidth),
+                        TreeNoWidth) +
            QLatin1String("  ") + (asChrono ? QLatin1Char('+') : QLatin1Char(' ')) +
            WrittenProject(record) + QLatin1String("  ") +
            LeftAligned(record.Location.left(LocationWidth), LocationWidth) +

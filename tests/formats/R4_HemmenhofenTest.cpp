@@ -174,6 +174,25 @@ TEST_F(HemmenhofenTest, RecordWithoutRingsReadsBack) {
     EXPECT_EQ(records[1]->Length(), 0);
 }
 
+TEST_F(HemmenhofenTest, LongTreeNumbersKeepTheFieldsAfterThemInTheirColumns) {
+    // A tree number longer than its five columns, or one that grows in capitals, is cut.
+    for (const QString& treeNo :
+         {QStringLiteral("1234567"), QStringLiteral("\u00DF\u00DF\u00DF")}) {
+        SCOPED_TRACE(treeNo.toStdString());
+        TRecord record;
+        record.Header = {QStringLiteral("TreeNo=") + treeNo, QStringLiteral("Project=P")};
+        record.Offset = 1901;
+        record.AppendRing(100, 100);
+        record.AppendRing(120, 120);
+        QStringList lines;
+        WriteHemmenhofenRecord(record, lines, true);
+        ASSERT_TRUE(Read(lines).Ok()) << lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]->Offset, 1901);
+        EXPECT_EQ(records[0]->Length(), 2);
+    }
+}
+
 TEST_F(HemmenhofenTest, ChronologyRoundTrip) {
     TRecord record;
     record.Header = {QStringLiteral("TreeNo=3"), QStringLiteral("Project=+MEAN")};
