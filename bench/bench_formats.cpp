@@ -48,7 +48,7 @@ QStringList WriteAll(const TRecordList& records) {
 QStringList WriteAllHeidelberg(const TRecordList& records) {
     QStringList lines;
     for (const auto& record : records) {
-        WriteHeidelbergRecord(record.get(), &lines, true, false);
+        WriteHeidelbergRecord(record.get(), &lines, false, true, false);
     }
     return lines;
 }

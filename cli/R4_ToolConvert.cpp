@@ -6,6 +6,7 @@
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
 #include "model/R4_ProjectFile.h"
+#include "model/R4_Settings.h"
 
 #include <QFileInfo>
 
@@ -43,7 +44,7 @@ bool WriteTarget(TProject& project, TTarget target, const QString& fileName, QTe
     QStringList lines;
     switch (target) {
     case TTarget::Heidelberg:
-        lines = HeidelbergExportLines(project, true, true, true);
+        lines = HeidelbergExportLines(project, true, Settings().UseYearZero, true, true);
         break;
     case TTarget::Hemmenhofen:
         lines = HemmenhofenExportLines(project, true, true);

@@ -190,11 +190,11 @@ bool ClipboardFormatWritable(int clipboardFormat) {
     return clipboardFormat == HeidelbergClipboard || clipboardFormat == TucsonClipboard;
 }
 
-QStringList ClipboardExportLines(const TProject& project, int clipboardFormat) {
+QStringList ClipboardExportLines(const TProject& project, int clipboardFormat, bool useYearZero) {
     switch (clipboardFormat) {
     case HeidelbergClipboard: {
         const QStringList keyFields = HeaderPropertyNames();
-        return HeidelbergExportLines(project, false, true, false, &keyFields);
+        return HeidelbergExportLines(project, false, useYearZero, true, false, &keyFields);
     }
     case TucsonClipboard:
         return TucsonExportLines(project, false, false, QString(), 1, nullptr);

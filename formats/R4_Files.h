@@ -93,16 +93,19 @@ TReadResult ReadHeidelbergFile(const QString& fileName, const TReadOptions& opti
 TReadResult ReadHeidelbergLines(const QStringList& lines, const QString& fileName,
                                 const TReadOptions& options, TRecordList& records);
 
-/// Appends the Heidelberg lines of one record. keyFieldNames is the key-field list: only
-/// header lines of those names are written, with GetHeaderValue's value. Without a list every
-/// header line of the form name=value is written as it stands.
-void WriteHeidelbergRecord(const TRecord* record, QStringList* lines, bool chronosAsChronos,
-                           bool addRingInfo, const QStringList* keyFieldNames = nullptr);
+/// Appends the Heidelberg lines of one record, its end year written with a year zero when
+/// useYearZero (without one, the internal year 0 is written as -1). keyFieldNames is the
+/// key-field list: only header lines of those names are written, with GetHeaderValue's value.
+/// Without a list every header line of the form name=value is written as it stands.
+void WriteHeidelbergRecord(const TRecord* record, QStringList* lines, bool useYearZero,
+                           bool chronosAsChronos, bool addRingInfo,
+                           const QStringList* keyFieldNames = nullptr);
 
 /// The Heidelberg lines of the records the export dialog and the copy command take: every
 /// record of the project (all) or the selected ones, in group order (CollectSelected).
-QStringList HeidelbergExportLines(const TProject& project, bool all, bool chronosAsChronos,
-                                  bool addRingInfo, const QStringList* keyFieldNames = nullptr);
+QStringList HeidelbergExportLines(const TProject& project, bool all, bool useYearZero,
+                                  bool chronosAsChronos, bool addRingInfo,
+                                  const QStringList* keyFieldNames = nullptr);
 
 /// Appends the data lines of a record (without the "DATA:" line): the four-entry chronology
 /// layout when asChrono and the record is a chronology, else ten values a line. With
@@ -227,9 +230,9 @@ TRecordFileKind DetectRecordFile(const QStringList& lines);
 
 /// The text the copy command puts on the system clipboard for the selected records, by the
 /// setting ClipboardFormat: 1 Heidelberg lines (chronologies as chronologies, no ring
-/// information, as the export dialog starts), 3 Tucson ring-width lines under the keycodes;
-/// no lines for a format without a writer here.
-QStringList ClipboardExportLines(const TProject& project, int clipboardFormat);
+/// information, as the export dialog starts, years by useYearZero), 3 Tucson ring-width lines
+/// under the keycodes; no lines for a format without a writer here.
+QStringList ClipboardExportLines(const TProject& project, int clipboardFormat, bool useYearZero);
 /// True for the clipboard formats that ClipboardExportLines writes (1 and 3).
 bool ClipboardFormatWritable(int clipboardFormat);
 

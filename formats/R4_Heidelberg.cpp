@@ -6,6 +6,7 @@
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
+#include "model/R4_Years.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -538,13 +539,6 @@ void WriteKeyFields(const TRecord& record, QStringList& lines, const QStringList
     }
 }
 
-int WrittenEndYear(int endYear) {
-    if (Settings().UseYearZero || endYear > 0) {
-        return endYear;
-    }
-    return endYear - 1;
-}
-
 } // namespace
 
 void SplitToken(QStringView text, QStringView& token, QStringView& rest) {
@@ -688,8 +682,9 @@ void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono, bo
     }
 }
 
-void WriteHeidelbergRecord(const TRecord* record, QStringList* lines, bool chronosAsChronos,
-                           bool addRingInfo, const QStringList* keyFieldNames) {
+void WriteHeidelbergRecord(const TRecord* record, QStringList* lines, bool useYearZero,
+                           bool chronosAsChronos, bool addRingInfo,
+                           const QStringList* keyFieldNames) {
     if (!record || !lines) {
         return;
     }
@@ -697,7 +692,8 @@ void WriteHeidelbergRecord(const TRecord* record, QStringList* lines, bool chron
     lines->append(QStringLiteral("HEADER:"));
     lines->append(QStringLiteral("Keycode=") + OneLineInfo(record->Keycode));
     lines->append(QStringLiteral("Length=") + QString::number(record->Length()));
-    lines->append(QStringLiteral("DateEnd=") + QString::number(WrittenEndYear(record->EndYear())));
+    lines->append(QStringLiteral("DateEnd=") +
+                  QString::number(DisplayYear(record->EndYear(), useYearZero)));
     lines->append(QStringLiteral("Species=") + OneLineInfo(record->Species));
     lines->append(QStringLiteral("Location=") + OneLineInfo(record->Location));
     if (record->Pith) {
@@ -720,13 +716,15 @@ void WriteHeidelbergRecord(const TRecord* record, QStringList* lines, bool chron
     WriteDataBlock(*record, *lines, asChrono, false, asChrono ? 5 : 6, addRingInfo);
 }
 
-QStringList HeidelbergExportLines(const TProject& project, bool all, bool chronosAsChronos,
-                                  bool addRingInfo, const QStringList* keyFieldNames) {
+QStringList HeidelbergExportLines(const TProject& project, bool all, bool useYearZero,
+                                  bool chronosAsChronos, bool addRingInfo,
+                                  const QStringList* keyFieldNames) {
     std::vector<TRecord*> records;
     project.CollectSelected(&records, all);
     QStringList lines;
     for (const TRecord* record : records) {
-        WriteHeidelbergRecord(record, &lines, chronosAsChronos, addRingInfo, keyFieldNames);
+        WriteHeidelbergRecord(record, &lines, useYearZero, chronosAsChronos, addRingInfo,
+                              keyFieldNames);
     }
     return lines;
 }

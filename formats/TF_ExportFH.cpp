@@ -5,6 +5,7 @@
 #include "graphs/TF_TextPrintPreview.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/R4_Settings.h"
 #include "model/R4_Vocabulary.h"
 #include "shell/R4_CompanionLink.h"
 
@@ -131,8 +132,8 @@ void TF_ExportFH::RebuildPreview() {
     const QStringList lines =
         Mode == Hemmenhofen
             ? HemmenhofenExportLines(*project, RB_All->isChecked(), CB_Chronos->isChecked())
-            : HeidelbergExportLines(*project, RB_All->isChecked(), CB_Chronos->isChecked(),
-                                    CB_RingInfo->isChecked(), &keyFields);
+            : HeidelbergExportLines(*project, RB_All->isChecked(), Settings().UseYearZero,
+                                    CB_Chronos->isChecked(), CB_RingInfo->isChecked(), &keyFields);
     M_Preview->setPlainText(lines.join(QLatin1Char('\n')));
     QApplication::restoreOverrideCursor();
 }

@@ -239,7 +239,8 @@ void TF_ROVAMain::CopyCommand() {
     if (project && ClipboardFormatWritable(Settings().ClipboardFormat)) {
         RecordClipboard().Copy(*project);
         // The selected records as text of an exchange format, for other programs.
-        const QStringList lines = ClipboardExportLines(*project, Settings().ClipboardFormat);
+        const QStringList lines =
+            ClipboardExportLines(*project, Settings().ClipboardFormat, Settings().UseYearZero);
         if (!lines.isEmpty()) {
             QGuiApplication::clipboard()->setText(lines.join(LineEnd) + LineEnd);
         }

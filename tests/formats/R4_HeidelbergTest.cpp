@@ -24,7 +24,8 @@ protected:
     QStringList Write(bool chronosAsChronos = true, bool addRingInfo = true) {
         QStringList lines;
         for (const auto& record : records) {
-            WriteHeidelbergRecord(record.get(), &lines, chronosAsChronos, addRingInfo);
+            WriteHeidelbergRecord(record.get(), &lines, options.UseYearZero, chronosAsChronos,
+                                  addRingInfo);
         }
         return lines;
     }
@@ -279,7 +280,6 @@ TEST_F(HeidelbergTest, YearZeroRule) {
     for (const TCase& one : cases) {
         SCOPED_TRACE(testing::Message() << one.UseYearZero << " " << one.FileEnd);
         options.UseYearZero = one.UseYearZero;
-        Settings().UseYearZero = one.UseYearZero; // the writer's rule
         ASSERT_TRUE(
             Read(QStringLiteral("HEADER:\nDateEnd=%1\nDATA:Tree\n1 2 3").arg(one.FileEnd)).Ok());
         EXPECT_EQ(records.front()->EndYear(), one.InternalEnd);
@@ -370,7 +370,6 @@ TEST_F(HeidelbergTest, RoundTripKeepsEverything) {
     }
     for (bool yearZero : {false, true}) {
         options.UseYearZero = yearZero;
-        Settings().UseYearZero = yearZero; // the writer's rule
         for (const TRealFile& file : RealFiles) {
             SCOPED_TRACE(file.Name);
             records.clear();

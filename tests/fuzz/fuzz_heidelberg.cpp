@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadHeidelbergLines(lines, QStringLiteral("fuzz.fh"), TReadOptions(), records);
     QStringList written;
     for (const auto& record : records) {
-        WriteHeidelbergRecord(record.get(), &written, true, true);
+        WriteHeidelbergRecord(record.get(), &written, false, true, true);
     }
     TRecordList again;
     ReadHeidelbergLines(written, QStringLiteral("again.fh"), TReadOptions(), again);
