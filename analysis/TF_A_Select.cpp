@@ -1,5 +1,6 @@
 #include "analysis/TF_A_Select.h"
 
+#include "analysis/R4_AssistantWidgets.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 #include "shell/R4_CompanionLink.h"
@@ -75,14 +76,7 @@ constexpr int ConditionCaptions[TF_A_Select::ConditionCount] = {
 /// The page shown in the condition step before an item is clicked.
 constexpr int NoConditionPage = 0;
 
-QLabel* HeadingLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    label->setFont(font);
-    return label;
-}
+constexpr double HeadingScale = 1.2;
 
 /// The texts on lines of their own; -1 gives an empty line.
 QString Lines(const QList<int>& texts) {
@@ -117,7 +111,7 @@ TF_A_Select::TF_A_Select(QWidget* parent)
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
     P_Top->setPalette(white);
-    L_Heading = HeadingLabel(P_Top);
+    L_Heading = AssistantHeading(P_Top, HeadingScale);
     L_Text = new QLabel(P_Top);
     auto* top = new QVBoxLayout(P_Top);
     top->addWidget(L_Heading);
@@ -130,18 +124,11 @@ TF_A_Select::TF_A_Select(QWidget* parent)
     Pages->addWidget(BuildConditions());
     Pages->addWidget(BuildResult());
 
-    B_Back = new QPushButton(this);
-    B_Continue = new QPushButton(this);
-    B_Cancel = new QPushButton(this);
+    QHBoxLayout* buttons = AssistantButtonRow(*this, B_Back, B_Continue, B_Cancel);
     B_Continue->setDefault(true);
     connect(B_Back, &QPushButton::clicked, this, &TF_A_Select::B_BackClick);
     connect(B_Continue, &QPushButton::clicked, this, &TF_A_Select::B_ContinueClick);
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(B_Back);
-    buttons->addWidget(B_Continue);
-    buttons->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, layout->contentsMargins().bottom());
     layout->addWidget(P_Top);
@@ -155,14 +142,7 @@ TF_A_Select::TF_A_Select(QWidget* parent)
 }
 
 QWidget* TF_A_Select::BuildWelcome() {
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    L_Welcome = HeadingLabel(page);
-    L_WelcomeText = new QLabel(page);
-    layout->addWidget(L_Welcome);
-    layout->addWidget(L_WelcomeText);
-    layout->addStretch(1);
-    return page;
+    return AssistantWelcomePage(this, HeadingScale, L_Welcome, L_WelcomeText);
 }
 
 QWidget* TF_A_Select::BuildGroups() {
@@ -202,7 +182,7 @@ QWidget* TF_A_Select::BuildRecords() {
 QWidget* TF_A_Select::TextConditionPage(QLabel** caption, QLabel** contains, QLineEdit** field) {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    *caption = HeadingLabel(page);
+    *caption = AssistantHeading(page, HeadingScale);
     *contains = new QLabel(page);
     *field = new QLineEdit(page);
     layout->addWidget(*caption);
@@ -226,7 +206,7 @@ QWidget* TF_A_Select::BuildConditions() {
 
     auto* length = new QWidget(page);
     auto* lengthLayout = new QVBoxLayout(length);
-    L_Length = HeadingLabel(length);
+    L_Length = AssistantHeading(length, HeadingScale);
     CB_Shorter = new QCheckBox(length);
     CB_Longer = new QCheckBox(length);
     SE_Length = new QSpinBox(length);

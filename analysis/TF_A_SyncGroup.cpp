@@ -1,5 +1,6 @@
 #include "analysis/TF_A_SyncGroup.h"
 
+#include "analysis/R4_AssistantWidgets.h"
 #include "analysis/R4_Sync.h"
 #include "analysis/TF_FHSync.h"
 #include "language/R4_Text.h"
@@ -48,14 +49,7 @@ enum : int {
     TextOfThemCheckMarked = 34061,
 };
 
-QLabel* HeaderLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    label->setFont(font);
-    return label;
-}
+constexpr double HeadingScale = 1.3;
 
 QDoubleSpinBox* ThresholdField(QWidget* parent) {
     auto* field = new QDoubleSpinBox(parent);
@@ -80,17 +74,10 @@ TF_A_SyncGroup::TF_A_SyncGroup(QWidget* parent) : QDialog(parent) {
     Pages->addWidget(BuildReference());
     Pages->addWidget(BuildRunning());
     Pages->addWidget(BuildFinished());
-    B_Back = new QPushButton(this);
-    B_Continue = new QPushButton(this);
-    B_Cancel = new QPushButton(this);
+    QHBoxLayout* buttons = AssistantButtonRow(*this, B_Back, B_Continue, B_Cancel);
     connect(B_Back, &QPushButton::clicked, this, &TF_A_SyncGroup::B_BackClick);
     connect(B_Continue, &QPushButton::clicked, this, &TF_A_SyncGroup::B_ContinueClick);
     connect(B_Cancel, &QPushButton::clicked, this, &TF_A_SyncGroup::B_CancelClick);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(B_Back);
-    buttons->addWidget(B_Continue);
-    buttons->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages, 1);
     layout->addLayout(buttons);
@@ -98,20 +85,13 @@ TF_A_SyncGroup::TF_A_SyncGroup(QWidget* parent) : QDialog(parent) {
 }
 
 QWidget* TF_A_SyncGroup::BuildWelcome() {
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    L_Welcome = HeaderLabel(page);
-    L_WelcomeText = new QLabel(page);
-    layout->addWidget(L_Welcome);
-    layout->addWidget(L_WelcomeText);
-    layout->addStretch(1);
-    return page;
+    return AssistantWelcomePage(this, HeadingScale, L_Welcome, L_WelcomeText);
 }
 
 QWidget* TF_A_SyncGroup::BuildReference() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    L_ReferenceHeader = HeaderLabel(page);
+    L_ReferenceHeader = AssistantHeading(page, HeadingScale);
     L_ReferenceText = new QLabel(page);
     L_GroupName = new QLabel(page);
     LB_Records = new QListWidget(page);
@@ -152,7 +132,7 @@ QWidget* TF_A_SyncGroup::BuildReference() {
 QWidget* TF_A_SyncGroup::BuildRunning() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    L_RunningHeader = HeaderLabel(page);
+    L_RunningHeader = AssistantHeading(page, HeadingScale);
     L_RunningText = new QLabel(page);
     L_RunningReference = new QLabel(page);
     L_RunningRecord = new QLabel(page);
@@ -169,7 +149,7 @@ QWidget* TF_A_SyncGroup::BuildRunning() {
 QWidget* TF_A_SyncGroup::BuildFinished() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    L_Finished = HeaderLabel(page);
+    L_Finished = AssistantHeading(page, HeadingScale);
     layout->addWidget(L_Finished);
     L_Summary = new QLabel(page);
     L_Summary->setObjectName(QStringLiteral("L_Summary"));

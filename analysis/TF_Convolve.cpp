@@ -1,5 +1,6 @@
 #include "analysis/TF_Convolve.h"
 
+#include "analysis/R4_AssistantWidgets.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
 
@@ -48,14 +49,7 @@ enum : int {
 
 constexpr int RecordRole = Qt::UserRole;
 
-QLabel* HeadingLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    label->setFont(font);
-    return label;
-}
+constexpr double HeadingScale = 1.2;
 
 QString RecordEntry(const TRecord& record) {
     return record.Keycode + QStringLiteral(" [") + QString::number(record.Length()) +
@@ -79,18 +73,11 @@ TF_Convolve::TF_Convolve(QWidget* parent) : QDialog(parent) {
     Pages->addWidget(BuildWelcome());
     Pages->addWidget(BuildSelect());
     Pages->addWidget(BuildFinished());
-    B_Back = new QPushButton(this);
-    B_Continue = new QPushButton(this);
-    B_Cancel = new QPushButton(this);
+    QHBoxLayout* buttons = AssistantButtonRow(*this, B_Back, B_Continue, B_Cancel);
     B_Continue->setDefault(true);
     connect(B_Back, &QPushButton::clicked, this, &TF_Convolve::B_BackClick);
     connect(B_Continue, &QPushButton::clicked, this, &TF_Convolve::B_ContinueClick);
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(B_Back);
-    buttons->addWidget(B_Continue);
-    buttons->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages, 1);
     layout->addLayout(buttons);
@@ -98,14 +85,7 @@ TF_Convolve::TF_Convolve(QWidget* parent) : QDialog(parent) {
 }
 
 QWidget* TF_Convolve::BuildWelcome() {
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    L_Welcome = HeadingLabel(page);
-    L_WelcomeText = new QLabel(page);
-    layout->addWidget(L_Welcome);
-    layout->addWidget(L_WelcomeText);
-    layout->addStretch(1);
-    return page;
+    return AssistantWelcomePage(this, HeadingScale, L_Welcome, L_WelcomeText);
 }
 
 QGroupBox* TF_Convolve::BuildList(QComboBox** groups, QListWidget** records, QPushButton** toggle) {
@@ -128,7 +108,7 @@ QGroupBox* TF_Convolve::BuildList(QComboBox** groups, QListWidget** records, QPu
 
 QWidget* TF_Convolve::BuildSelect() {
     auto* page = new QWidget(this);
-    L_SelectHeading = HeadingLabel(page);
+    L_SelectHeading = AssistantHeading(page, HeadingScale);
     L_SelectText = new QLabel(page);
     GB_ListA = BuildList(&CB_GroupA, &LB_RecordsA, &B_ToggleA);
     GB_ListB = BuildList(&CB_GroupB, &LB_RecordsB, &B_ToggleB);
@@ -191,7 +171,7 @@ QWidget* TF_Convolve::BuildSelect() {
 QWidget* TF_Convolve::BuildFinished() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    L_Finished = HeadingLabel(page);
+    L_Finished = AssistantHeading(page, HeadingScale);
     layout->addWidget(L_Finished);
     layout->addStretch(1);
     return page;

@@ -1,5 +1,6 @@
 #include "analysis/TF_XDate.h"
 
+#include "analysis/R4_AssistantWidgets.h"
 #include "analysis/R4_Means.h"
 #include "analysis/R4_Sync.h"
 #include "formats/R4_TextFile.h"
@@ -105,14 +106,7 @@ enum : int {
 constexpr int HelpContext = 43;
 constexpr int ItemIdRole = Qt::UserRole;
 
-QLabel* HeaderLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    label->setFont(font);
-    return label;
-}
+constexpr double HeadingScale = 1.3;
 
 QLabel* TextLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -349,20 +343,10 @@ TF_XDate::TF_XDate(QWidget* parent) : QDialog(parent) {
     Pages->addWidget(BuildStatistics());
     Pages->addWidget(BuildFormat());
     Pages->addWidget(BuildResult());
-    B_Back = new QPushButton(this);
-    B_Continue = new QPushButton(this);
-    B_Cancel = new QPushButton(this);
-    B_Back->setObjectName(QStringLiteral("B_Back"));
-    B_Continue->setObjectName(QStringLiteral("B_Continue"));
-    B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
+    QHBoxLayout* buttons = AssistantButtonRow(*this, B_Back, B_Continue, B_Cancel);
     connect(B_Back, &QPushButton::clicked, this, &TF_XDate::B_BackClick);
     connect(B_Continue, &QPushButton::clicked, this, &TF_XDate::B_ContinueClick);
     connect(B_Cancel, &QPushButton::clicked, this, &TF_XDate::B_CancelClick);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(B_Back);
-    buttons->addWidget(B_Continue);
-    buttons->addWidget(B_Cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Pages, 1);
     layout->addLayout(buttons);
@@ -374,7 +358,7 @@ TF_XDate::~TF_XDate() = default;
 QWidget* TF_XDate::BuildWelcome() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    L_Welcome = HeaderLabel(page);
+    L_Welcome = AssistantHeading(page, HeadingScale);
     L_WelcomeText = TextLabel(page);
     CB_Welcome = new QCheckBox(page);
     CB_Welcome->setObjectName(QStringLiteral("CB_Welcome"));
@@ -388,7 +372,7 @@ QWidget* TF_XDate::BuildWelcome() {
 QWidget* TF_XDate::BuildFunction() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    L_FunctionHeader = HeaderLabel(page);
+    L_FunctionHeader = AssistantHeading(page, HeadingScale);
     L_FunctionText = TextLabel(page);
     LB_Function = new QListWidget(page);
     LB_Function->setObjectName(QStringLiteral("LB_Function"));
@@ -409,7 +393,7 @@ QWidget* TF_XDate::BuildFunction() {
 
 QWidget* TF_XDate::BuildRecords() {
     auto* page = new QWidget(this);
-    L_RecordsHeader = HeaderLabel(page);
+    L_RecordsHeader = AssistantHeading(page, HeadingScale);
     L_RecordsText = TextLabel(page);
     auto tree = [this, page](const QString& name, TRecordListModel*& model,
                              TCheckedRecordsModel*& checks, QTreeView*& view, QLabel*& title,
@@ -448,7 +432,7 @@ QWidget* TF_XDate::BuildRecords() {
 
 QWidget* TF_XDate::BuildStatistics() {
     auto* page = new QWidget(this);
-    L_StatisticsHeader = HeaderLabel(page);
+    L_StatisticsHeader = AssistantHeading(page, HeadingScale);
     L_StatisticsText = TextLabel(page);
     GB_Thresholds = new QGroupBox(page);
     CB_UseThresholds = new QCheckBox(GB_Thresholds);
@@ -505,7 +489,7 @@ QWidget* TF_XDate::BuildStatistics() {
 
 QWidget* TF_XDate::BuildFormat() {
     auto* page = new QWidget(this);
-    L_FormatHeader = HeaderLabel(page);
+    L_FormatHeader = AssistantHeading(page, HeadingScale);
     L_FormatText = TextLabel(page);
     CB_WriteHeader = new QCheckBox(page);
     CB_WriteHeader->setObjectName(QStringLiteral("CB_WriteHeader"));
@@ -548,7 +532,7 @@ QWidget* TF_XDate::BuildFormat() {
 
 QWidget* TF_XDate::BuildResult() {
     auto* page = new QWidget(this);
-    L_ResultHeader = HeaderLabel(page);
+    L_ResultHeader = AssistantHeading(page, HeadingScale);
     ResultViews = new QStackedWidget(page);
     F1Book = new QTableView(ResultViews);
     F1Book->setObjectName(QStringLiteral("F1Book"));
