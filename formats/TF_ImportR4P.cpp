@@ -193,6 +193,8 @@ TF_ImportR4P::TF_ImportR4P(QWidget* parent)
     layout->addLayout(DialogButtonRow(*this, B_Ok, B_Cancel));
     resize(860, 640);
     S_Panes->setSizes({280, 360});
+    // A project file is listed in the project pane as soon as it is clicked: no button views it.
+    P_Files->B_Info->setVisible(false);
 
     connect(P_Files, &TF_FileBrowser::FileClicked, this, &TF_ImportR4P::ListFile);
     connect(Tree, &TMergeTreeModel::NodeClicked, this, [this] {

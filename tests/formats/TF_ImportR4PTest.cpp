@@ -1,5 +1,6 @@
 // Merging another project through the main window's File menu.
 #include "formats/TF_ImportR4P.h"
+#include "formats/TF_FileBrowser.h"
 #include "model/R4_Objects.h"
 #include "model/R4_OpenFile.h"
 #include "model/R4_ProjectFile.h"
@@ -72,6 +73,7 @@ protected:
 TEST_F(ImportR4PTest, TickedRecordMergesIntoTheActiveGroup) {
     const size_t before = Project->Records.size();
     RunDialog([this](TF_ImportR4P& dialog) {
+        EXPECT_FALSE(dialog.P_Files->B_Info->isVisible()) << "a click lists the file already";
         dialog.ListFile(OtherFile);
         EXPECT_TRUE(dialog.CB_Info->isEnabled());
         EXPECT_TRUE(dialog.CB_AllData->isEnabled());
