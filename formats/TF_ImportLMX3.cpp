@@ -267,9 +267,9 @@ bool TF_ImportLMX3::ImportFile(TProject& project, const QString& fileName, QStri
     if (records.empty()) {
         return true;
     }
-    TGroup* target = file.Kind != TLMXKind::Binary && file.Paths.size() >= 2
-                         ? AddImportGroup(project, LMXBaseName(fileName), project.ActiveGroup)
-                         : project.ActiveGroup;
+    const bool ownGroup = file.Kind != TLMXKind::Binary && file.Paths.size() >= 2;
+    TGroup* target = ownGroup ? AddImportGroup(project, LMXBaseName(fileName), project.ActiveGroup)
+                              : project.ActiveGroup;
     TAskingImportQuestions questions;
     TRecordImport import(project, questions, target);
     for (auto& record : records) {
@@ -282,6 +282,10 @@ bool TF_ImportLMX3::ImportFile(TProject& project, const QString& fileName, QStri
         }
     }
     added += import.Finish();
+    // The file's group is made before the questions; with none of its records it goes again.
+    if (ownGroup && import.AddedCount() == 0) {
+        project.DeleteGroup(target);
+    }
     return !import.Cancelled();
 }
 

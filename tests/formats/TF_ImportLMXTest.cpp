@@ -115,6 +115,38 @@ TEST_F(ImportLMXTest, CancelledHeaderStepSkipsTheRestOfItsFile) {
     EXPECT_EQ(Project->Records[1]->Keycode, QStringLiteral("K1")) << "the next file goes on";
 }
 
+TEST_F(ImportLMXTest, FileWithNoRecordTakenLeavesNoGroup) {
+    const QString file =
+        Write(QStringLiteral("Ash.lmx4"), Lmx4({QStringLiteral("A"), QStringLiteral("B")}, 2));
+    Settings().LMXEditHeader = false;
+    Run<TF_ImportLMX3>("M_ImportLMX3", [&](TF_ImportLMX3& dialog) {
+        EXPECT_EQ(dialog.ImportFiles(*Project, {file}), 2);
+    });
+    const size_t groups = Project->Groups.size();
+    struct TCase {
+        const char* Name;
+        bool EditHeader;
+        QList<TAnswer> Duplicates;
+    };
+    const TCase cases[] = {
+        {"both skipped as duplicates", false, {TAnswer::No, TAnswer::No}},
+        {"cancelled at the duplicate question", false, {TAnswer::Abort}},
+        {"header step cancelled", true, {}},
+    };
+    for (const TCase& again : cases) {
+        Settings().LMXEditHeader = again.EditHeader;
+        Answers.Answers = again.Duplicates;
+        Run<TF_ImportLMX3>("M_ImportLMX3", [&](TF_ImportLMX3& dialog) {
+            if (again.EditHeader) {
+                AnswerEditors({false});
+            }
+            EXPECT_EQ(dialog.ImportFiles(*Project, {file}), 0) << again.Name;
+        });
+        EXPECT_EQ(Project->Groups.size(), groups) << again.Name;
+        EXPECT_EQ(Project->Records.size(), 2U) << again.Name;
+    }
+}
+
 TEST_F(ImportLMXTest, ContentShowsTheResolutionTheImportUses) {
     const QString stated = Write(QStringLiteral("S.lmx"), Resolution(600) + ImageName("s.tif") +
                                                               Index(0, 0, 1) + Measure(600, 0, 1));
