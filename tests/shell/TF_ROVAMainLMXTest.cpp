@@ -1,7 +1,8 @@
 // The link with the image measuring program, driven through the main window with a test peer
 // in the image program's place.
 #include "formats/R4_LMX.h"
-#include "graphs/TF_YTGraph.h"
+#include "graphs/R4_YTGraph.h"
+#include "graphs/TF_GraphWindow.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
 #include "platform/R4_LMXBlock.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QtEndian>
 #include <unistd.h>
@@ -118,8 +120,14 @@ TEST_F(MainWindowLMXTest, TimerPublishesSampleThenReferenceWhileTheButtonIsDown)
     EXPECT_EQ(peer.BlockNow().Keycode, QStringLiteral("R1")) << "the block ends at the reference";
 
     // A click in the YT graph sends the ring of the clicked year.
+    auto* graph = Window->YTGraph->widget()->findChild<TGraphCanvas*>();
+    ASSERT_NE(graph, nullptr);
+    TYTGraphRenderer drawn(*Project, Settings());
+    drawn.Layout(graph->size());
+    const QPoint year1903(YearToX(drawn.Axis(), 1903), graph->height() / 2);
+    ASSERT_TRUE(graph->rect().contains(year1903));
     const size_t before = peer.Messages().size();
-    emit static_cast<TF_YTGraph*>(Window->YTGraph->widget())->LMXYearClicked(1903);
+    QTest::mouseClick(graph, Qt::LeftButton, {}, year1903);
     ASSERT_TRUE(TLMXTestPeer::WaitFor([&] { return peer.Messages().size() >= before + 2; }));
     EXPECT_EQ(peer.Messages()[before].WParam, 3);
     EXPECT_EQ(peer.Messages()[before].Block.Keycode, QStringLiteral("S1"));
