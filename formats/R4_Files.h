@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TProject;
@@ -110,9 +111,10 @@ QStringList HeidelbergExportLines(const TProject& project, bool all, bool useYea
 /// Appends the data lines of a record (without the "DATA:" line): the four-entry chronology
 /// layout when asChrono and the record is a chronology, else ten values a line. With
 /// addRingInfo, ring information is written behind its value (";;" and the text) in the
-/// ten-value layout; the chronology layout has no place for it.
-void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono, bool markSignature,
-                    int width, bool addRingInfo);
+/// ten-value layout; the chronology layout has no place for it. With markFrom, the chronology
+/// layout marks a value "*" as a pointer year when its signature reaches markFrom percent.
+void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono,
+                    std::optional<int> markFrom, int width, bool addRingInfo);
 
 /// The tokenizer of the Heidelberg data readers: skips leading blanks, then takes up to 255
 /// characters up to the first blank or ";" as the token; rest starts at that blank or ";".

@@ -5,7 +5,6 @@
 #include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
-#include "model/R4_Settings.h"
 #include "model/R4_Years.h"
 
 #include <QFileInfo>
@@ -425,16 +424,15 @@ TReadResult LoadLines(const QString& fileName, QStringList& lines) {
 
 /// A ring's value in its field, marked "*" as a pointer year when asked.
 void AppendValueField(TFieldLine& line, const TRecord& record, int index, int width,
-                      bool markSignature) {
-    const bool pointerYear =
-        markSignature && record.Signatures[index] >= Settings().StatisticsWeiserMinPercent;
+                      std::optional<int> markFrom) {
+    const bool pointerYear = markFrom && record.Signatures[index] >= *markFrom;
     line.Field(static_cast<qint64>(std::nearbyint(record.Values[index])), width,
                pointerYear ? u'*' : 0);
 }
 
-QString FieldText(const TRecord& record, int index, int width, bool markSignature) {
+QString FieldText(const TRecord& record, int index, int width) {
     TFieldLine line;
-    AppendValueField(line, record, index, width, markSignature);
+    AppendValueField(line, record, index, width, std::nullopt);
     return line.ToString();
 }
 
@@ -453,7 +451,8 @@ QString OneLineInfo(const QString& info) {
 
 /// The four-entry lines of a chronology. They have no place for ring information, which
 /// other readers of the format would not expect there: it is left out.
-void WriteChronoBlock(const TRecord& record, QStringList& lines, bool markSignature, int width) {
+void WriteChronoBlock(const TRecord& record, QStringList& lines, std::optional<int> markFrom,
+                      int width) {
     const int length = record.Length();
     TFieldLine line;
     for (int first = 0; first < length; first += 4) {
@@ -467,7 +466,7 @@ void WriteChronoBlock(const TRecord& record, QStringList& lines, bool markSignat
             }
             const qint32 increasing = h == 0 ? 0 : record.Increasing[h];
             const qint32 decreasing = h == 0 ? 0 : record.Depths[h] - record.Increasing[h];
-            AppendValueField(line, record, h, width, markSignature);
+            AppendValueField(line, record, h, width, markFrom);
             line.Field(record.Depths[h], width);
             line.Field(increasing, width);
             line.Field(decreasing, width);
@@ -495,10 +494,10 @@ void WriteTreeBlock(const TRecord& record, QStringList& lines, int width, bool a
                 continue;
             }
             if (!groupHasInfo) {
-                AppendValueField(line, record, i, width, false);
+                AppendValueField(line, record, i, width, std::nullopt);
                 continue;
             }
-            const QString field = FieldText(record, i, width, false);
+            const QString field = FieldText(record, i, width);
             const QString& info = record.RingInfos[i];
             lines.append(info.isEmpty() ? field : field + QLatin1String(";;") + OneLineInfo(info));
         }
@@ -673,10 +672,10 @@ TReadResult ReadHeidelbergFile(const QString& fileName, const TReadOptions& opti
     return ReadBlocks(LineViews(fileLines), fileName, options, records);
 }
 
-void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono, bool markSignature,
-                    int width, bool addRingInfo) {
+void WriteDataBlock(const TRecord& record, QStringList& lines, bool asChrono,
+                    std::optional<int> markFrom, int width, bool addRingInfo) {
     if (asChrono && record.Chrono) {
-        WriteChronoBlock(record, lines, markSignature, width);
+        WriteChronoBlock(record, lines, markFrom, width);
     } else {
         WriteTreeBlock(record, lines, width, addRingInfo);
     }
@@ -713,7 +712,7 @@ void WriteHeidelbergRecord(const TRecord* record, QStringList* lines, bool useYe
     }
     WriteKeyFields(*record, *lines, keyFieldNames);
     lines->append(asChrono ? QStringLiteral("DATA:Chrono") : QStringLiteral("DATA:Tree"));
-    WriteDataBlock(*record, *lines, asChrono, false, asChrono ? 5 : 6, addRingInfo);
+    WriteDataBlock(*record, *lines, asChrono, std::nullopt, asChrono ? 5 : 6, addRingInfo);
 }
 
 QStringList HeidelbergExportLines(const TProject& project, bool all, bool useYearZero,

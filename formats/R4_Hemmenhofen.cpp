@@ -281,7 +281,7 @@ void WriteHemmenhofenRecord(const TRecord& record, QStringList& lines, bool chro
                          .replace(QStringLiteral("    "), QStringLiteral("   0")));
         return;
     }
-    WriteDataBlock(record, lines, asChrono, false, FieldWidth, false);
+    WriteDataBlock(record, lines, asChrono, std::nullopt, FieldWidth, false);
 }
 
 QStringList HemmenhofenExportLines(const TProject& project, bool all, bool chronosAsChronos) {

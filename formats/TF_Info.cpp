@@ -4,6 +4,7 @@
 #include "graphs/TF_TextPrintPreview.h"
 #include "language/R4_Text.h"
 #include "model/R4_Objects.h"
+#include "model/R4_Settings.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -106,7 +107,8 @@ void TF_Info::ShowRecordInfo(TRecord* record) {
             lines.append(QString());
         }
         lines.append(QStringLiteral("DATA"));
-        WriteDataBlock(*record, lines, record->Chrono, true, 6, false);
+        WriteDataBlock(*record, lines, record->Chrono, Settings().StatisticsWeiserMinPercent, 6,
+                       false);
     }
     M_Text->setPlainText(lines.join(QLatin1Char('\n')));
     M_Text->setUpdatesEnabled(true);

@@ -1,7 +1,6 @@
 #include "formats/R4_Files.h"
 #include "formats/R4_TextFile.h"
 #include "model/R4_Objects.h"
-#include "model/R4_Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,8 +12,6 @@ const QString HeidelbergFolder = QStringLiteral(ROVA_SHARED_DATA "/heidelberg/")
 
 class HeidelbergTest : public ::testing::Test {
 protected:
-    void SetUp() override { Settings() = FactorySettings(); }
-
     /// Reads lines given as one text with "\n" between them.
     TReadResult Read(const QString& text) {
         records.clear();
@@ -322,13 +319,19 @@ TEST_F(HeidelbergTest, ChronologyBlockAndSignatureMark) {
     record->AppendRing(99.5, 99, QString(), 4, 4, 0, 100);
     records.push_back(std::move(record));
     QStringList lines;
-    WriteDataBlock(*records.front(), lines, true, true, 6, false);
+    WriteDataBlock(*records.front(), lines, true, 75, 6, false);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], QLatin1String("   100     4     0     0  *100     4     4     0"
                                       "     0     0     0     0     0     0     0     0"));
+    for (const std::optional<int> markFrom : {std::optional<int>(), std::optional<int>(101)}) {
+        lines.clear();
+        WriteDataBlock(*records.front(), lines, true, markFrom, 6, false);
+        EXPECT_FALSE(lines[0].contains(QLatin1Char('*'))) << markFrom.value_or(-1);
+    }
     lines.clear();
-    WriteDataBlock(*records.front(), lines, false, true, 6, false);
+    WriteDataBlock(*records.front(), lines, false, 75, 6, false);
     EXPECT_EQ(lines[0].size(), 60);
+    EXPECT_FALSE(lines[0].contains(QLatin1Char('*'))); // the ten-value layout marks nothing
 
     // With "Ring information" ticked a chronology keeps its four-entry lines: the layout other
     // readers of the format expect, and the values and depths read back.
