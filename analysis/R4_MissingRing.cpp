@@ -83,10 +83,11 @@ QString TableLine(const TSegmentPoint& point, int windowSize, const TSegmentColu
 } // namespace
 
 TSegmentedCorrelation SegmentedCorrelation(const TRecord& sample, const TRecord& reference,
-                                           int windowSize) {
+                                           int windowSize, const TCompareOptions& options,
+                                           TSlotTest slot) {
     TSegmentedCorrelation correlation;
     correlation.WindowSize = windowSize;
-    correlation.Slot = SlotTestOf(Settings().SlotTest);
+    correlation.Slot = slot;
     correlation.SampleKeycode = sample.Keycode;
     correlation.SampleFirstYear = sample.Offset;
     correlation.SampleLastYear = sample.EndYear();
@@ -106,7 +107,6 @@ TSegmentedCorrelation SegmentedCorrelation(const TRecord& sample, const TRecord&
     correlation.Overlaps = true;
     correlation.First = static_cast<int>(common.First);
     correlation.Last = static_cast<int>(common.End - 1);
-    const TCompareOptions options = CompareOptionsFromSettings();
     for (int start = correlation.First; start <= correlation.Last - windowSize; ++start) {
         correlation.Points.push_back(
             PointAt(sampleView, referenceView, start, windowSize, options, correlation.Slot));

@@ -48,10 +48,11 @@ struct TSegmentedCorrelation {
 
 /// Compares every window of the sample's years with the reference. The whole sample is used
 /// whatever its valid rings say; the reference keeps its effective range. The statistics are
-/// those of CalcTTest, CalcGleichlauf and CalcSlotTest with the current settings on a sample
-/// restricted to the window; neither record is changed.
+/// those of CalcTTest, CalcGleichlauf and CalcSlotTest with these options and slot test on a
+/// sample restricted to the window; neither record is changed.
 TSegmentedCorrelation SegmentedCorrelation(const TRecord& sample, const TRecord& reference,
-                                           int windowSize);
+                                           int windowSize, const TCompareOptions& options,
+                                           TSlotTest slot);
 
 /// The valid rings that mark the segment of a click at a year of the chart.
 struct TSegmentRings {

@@ -192,7 +192,8 @@ void TF_MissingRing::Recalculate() {
         ShowMessage(LoadText(TextNoPair));
         return;
     }
-    Result = SegmentedCorrelation(*CalculatedSample, *CalculatedReference, SE_WindowSize->value());
+    Result = SegmentedCorrelation(*CalculatedSample, *CalculatedReference, SE_WindowSize->value(),
+                                  CompareOptionsFromSettings(), SlotTestOf(Settings().SlotTest));
     Chart->setTitle(SegmentChartTitle(Result));
     ShowCurves();
     ShowFromFirstYear();

@@ -25,14 +25,16 @@ std::unique_ptr<TRecord> RandomRecord(std::mt19937& random, int offset, int leng
 
 /// Arguments: the sample's length, the window size, the slot test.
 void BM_SegmentedCorrelation(benchmark::State& state) {
-    Settings().SlotTest = static_cast<int>(state.range(2));
+    const TSlotTest slot = SlotTestOf(static_cast<int>(state.range(2)));
+    const TCompareOptions options;
     std::mt19937 random(36);
     const auto reference = RandomRecord(random, -2000, ReferenceYears);
     const auto sample = RandomRecord(random, 1000, static_cast<int>(state.range(0)));
     const int windowSize = static_cast<int>(state.range(1));
     size_t points = 0;
     for (auto _ : state) {
-        const TSegmentedCorrelation result = SegmentedCorrelation(*sample, *reference, windowSize);
+        const TSegmentedCorrelation result =
+            SegmentedCorrelation(*sample, *reference, windowSize, options, slot);
         points += result.Points.size();
         benchmark::DoNotOptimize(result.Points.data());
     }

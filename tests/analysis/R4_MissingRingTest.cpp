@@ -22,6 +22,13 @@ protected:
     void SetUp() override { Settings() = FactorySettings(); }
 };
 
+/// The segmented correlation with the factory comparison options and slot test.
+TSegmentedCorrelation FactorySegments(const TRecord& sample, const TRecord& reference,
+                                      int windowSize) {
+    return SegmentedCorrelation(sample, reference, windowSize, TCompareOptions(),
+                                SlotTestOf(FactorySettings().SlotTest));
+}
+
 /// The statistics of the sample's years start .. start + windowSize against the reference, as
 /// the comparison functions give them for a sample restricted to those rings.
 TSegmentPoint DirectPoint(const TRecord& sample, const TRecord& reference, int start,
@@ -48,8 +55,10 @@ TEST_F(MissingRingTest, EveryWindowHasTheStatisticsOfItsSegment) {
     sample->UseValidRingsOnly = true;
     for (int slot : {0, 2, 5}) {
         SCOPED_TRACE(slot);
+        // The direct statistics read the slot test from the settings.
         Settings().SlotTest = slot;
-        const TSegmentedCorrelation result = SegmentedCorrelation(*sample, *reference, 20);
+        const TSegmentedCorrelation result =
+            SegmentedCorrelation(*sample, *reference, 20, TCompareOptions(), SlotTestOf(slot));
         EXPECT_TRUE(result.Overlaps);
         EXPECT_EQ(result.First, 1500);
         EXPECT_EQ(result.Last, 1599);
@@ -91,7 +100,7 @@ TEST_F(MissingRingTest, AWindowComparesWindowSizePlusOneYears) {
     TTTestResult t;
     CalcTTest(window, *reference, t);
     EXPECT_EQ(t.Overlap, 6);
-    const TSegmentedCorrelation result = SegmentedCorrelation(*sample, *reference, 5);
+    const TSegmentedCorrelation result = FactorySegments(*sample, *reference, 5);
     ASSERT_EQ(result.Points.size(), 55U);
     EXPECT_DOUBLE_EQ(result.Points.front().TBP, t.TBP);
 }
@@ -117,8 +126,7 @@ TEST_F(MissingRingTest, NoPointsWithoutEnoughCommonYears) {
             values[i] = 100 + double(i % 7) * 10;
         }
         const auto sample = MakeSeries(c.SampleOffset, values);
-        const TSegmentedCorrelation result =
-            SegmentedCorrelation(*sample, *reference, c.WindowSize);
+        const TSegmentedCorrelation result = FactorySegments(*sample, *reference, c.WindowSize);
         EXPECT_EQ(result.Overlaps, c.Overlaps);
         EXPECT_TRUE(result.Points.empty());
     }
@@ -128,7 +136,7 @@ TEST_F(MissingRingTest, AClickMarksAWindowInsideTheSample) {
     // Sample 1490-1589 against a reference 1500-1699: window starts 1500 .. 1569.
     const auto reference = MakeSeries(1500, std::vector<double>(200, 100));
     const auto sample = MakeSeries(1490, std::vector<double>(100, 100));
-    const TSegmentedCorrelation result = SegmentedCorrelation(*sample, *reference, 20);
+    const TSegmentedCorrelation result = FactorySegments(*sample, *reference, 20);
     ASSERT_EQ(result.Points.size(), 70U);
     const struct {
         const char* Case;
@@ -157,7 +165,7 @@ TEST_F(MissingRingTest, AClickMarksAWindowInsideTheSample) {
 TEST_F(MissingRingTest, AClickAfterTheSampleMovedStaysInsideItsRings) {
     const auto reference = MakeSeries(1500, std::vector<double>(200, 100));
     const auto sample = MakeSeries(1490, std::vector<double>(100, 100));
-    const TSegmentedCorrelation result = SegmentedCorrelation(*sample, *reference, 20);
+    const TSegmentedCorrelation result = FactorySegments(*sample, *reference, 20);
     sample->SetOffset(1550);
     const std::optional<TSegmentRings> early = SegmentAt(*sample, result, 1500);
     ASSERT_TRUE(early);
