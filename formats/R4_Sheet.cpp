@@ -17,6 +17,7 @@ void TSheet::Clear() {
     Rows.clear();
     Texts.clear();
     Columns = 0;
+    Width = 0;
 }
 
 TSheet::TCell& TSheet::At(int row, int column) {
@@ -221,6 +222,11 @@ bool WriteWorkbookFile(const QByteArray& fileName, const TSheet& sheet, int zoom
     }
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook, nullptr);
     TWorkbookFormats formats(workbook);
+    if (sheet.ColumnWidth() > 0 && sheet.ColumnCount() > 0) {
+        // Set before the first row, as the constant-memory mode requires.
+        worksheet_set_column(worksheet, 0, static_cast<lxw_col_t>(sheet.ColumnCount() - 1),
+                             sheet.ColumnWidth(), nullptr);
+    }
     worksheet_set_zoom(worksheet, static_cast<uint16_t>(std::clamp(zoom, 10, 400)));
     const lxw_error cellError = WriteCells(worksheet, sheet, formats);
     // The workbook is closed (and freed) whatever happened; its file is then discarded.

@@ -34,6 +34,11 @@ public:
     int RowCount() const { return static_cast<int>(Rows.size()); }
     int ColumnCount() const { return Columns; }
 
+    /// The width of every column in characters, as a workbook counts it; 0 leaves the
+    /// spreadsheet's own width.
+    void SetColumnWidth(double characters) { Width = characters; }
+    double ColumnWidth() const { return Width; }
+
 private:
     /// A number, or the index of its text in Texts; NoText marks a number, Empty an empty cell.
     struct TCell {
@@ -50,6 +55,7 @@ private:
     std::vector<std::vector<TCell>> Rows;
     QStringList Texts;
     int Columns = 0;
+    double Width = 0;
 };
 
 /// The limits of an .xlsx worksheet.

@@ -80,11 +80,14 @@ TEST(SheetTest, WorkbookCellsKeepTheirFillAndBorder) {
     sheet.SetText(1, 1, QStringLiteral("two\nlines"));
     sheet.SetFormat(1, 1, {0xFFFFFF00, true});
     sheet.SetFormat(2, 2, {0, true}); // an empty cell that carries only its border
+    sheet.SetColumnWidth(13);
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("formats.xlsx"));
     ASSERT_TRUE(WriteWorkbook(fileName, sheet));
     const QString xml = WorkbookSheetXml(fileName);
     EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"B2\" s=\""))) << qPrintable(xml);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<col min=\"1\" max=\"2\" width=\"13.7109375\"")))
+        << qPrintable(xml);
     const QString styles = WorkbookPart(fileName, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(styles.contains(QStringLiteral("FFFFFF00"))) << qPrintable(styles);
     EXPECT_TRUE(styles.contains(QStringLiteral("<left style=\"thin\">"))) << qPrintable(styles);
