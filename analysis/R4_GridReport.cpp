@@ -14,6 +14,8 @@ namespace {
 
 /// How often the calling thread hands control to the progress hook.
 constexpr std::chrono::milliseconds ProgressInterval(25);
+/// The width of the sheet's columns in characters: "TBP: -100.00" and a little room.
+constexpr double GridColumnCharacters = 13;
 
 } // namespace
 
@@ -79,22 +81,15 @@ TGridCell CellFrom(const TTTestResult& t, const TGleichlaufResult& g, double slo
     return cell;
 }
 
-/// One pair of prepared series, compared as ComparePair compares them.
-TGridCell ComparePrepared(const TPreparedSeries& sample, const TPreparedSeries& reference,
-                          TSlotTest slot) {
-    const TPairOverlap overlap = OverlapAt(sample, sample.Offset(), reference);
-    TTTestResult t;
-    TTestAt(sample, reference, overlap, t);
-    if (t.Overlap == 0) {
-        return {};
-    }
-    TGleichlaufResult g;
-    GleichlaufAt(sample, reference, overlap, g);
+/// The slot statistic of a pair whose t-test and Gleichlauf results are known; the regression
+/// statistics compute the regression of the pair.
+double SlotOf(TSlotTest slot, const TPreparedSeries& sample, const TPreparedSeries& reference,
+              const TTTestResult& t, const TGleichlaufResult& g) {
     TRegressionResult regression;
     if (slot != TSlotTest::DI1 && slot != TSlotTest::DI2) {
-        RegressionAt(sample, reference, overlap, regression);
+        RegressionAt(sample, reference, OverlapAt(sample, sample.Offset(), reference), regression);
     }
-    return CellFrom(t, g, SlotValue(slot, t, g, regression));
+    return SlotValue(slot, t, g, regression);
 }
 
 std::vector<TPreparedSeries> PrepareAll(const std::vector<const TRecord*>& records,
@@ -129,22 +124,30 @@ bool ComputeGridReport(const std::vector<const TRecord*>& records, const TCompar
     report = TGridReport(keycodes, slot);
     // The workers read only the prepared series, never the records.
     const std::vector<TPreparedSeries> prepared = PrepareAll(records, options);
+    // The workers take the tiles of the comparison of all pairs, the largest first.
     const int n = static_cast<int>(records.size());
-    std::atomic<int> nextRow = n - 1; // the longest rows first, so the workers end together
+    const int tileCount = (n + PairTile - 1) / PairTile;
+    std::atomic<int> nextTile = 0;
     std::atomic<size_t> done = 0;
     std::atomic<bool> stop = false;
     const auto work = [&] {
-        for (int row = nextRow--; row >= 1 && !stop.load(std::memory_order_relaxed);
-             row = nextRow--) {
-            const TPreparedSeries& reference = prepared[static_cast<size_t>(row)];
-            for (int column = 0; column < row; ++column) {
-                report.Cell(row, column) =
-                    ComparePrepared(prepared[static_cast<size_t>(column)], reference, slot);
-            }
-            done += static_cast<size_t>(row);
+        for (int tile = nextTile++; tile < tileCount && !stop.load(std::memory_order_relaxed);
+             tile = nextTile++) {
+            size_t pairs = 0;
+            ComparePairTile(prepared, tile * PairTile,
+                            [&](int a, int b, const TTTestResult& t, const TGleichlaufResult& g) {
+                                const TPreparedSeries& sample = prepared[static_cast<size_t>(a)];
+                                const TPreparedSeries& reference = prepared[static_cast<size_t>(b)];
+                                report.Cell(b, a) =
+                                    t.Overlap == 0
+                                        ? TGridCell()
+                                        : CellFrom(t, g, SlotOf(slot, sample, reference, t, g));
+                                ++pairs;
+                            });
+            done += pairs;
         }
     };
-    const int threadCount = std::clamp(QThread::idealThreadCount(), 1, std::max(n - 1, 1));
+    const int threadCount = std::clamp(QThread::idealThreadCount(), 1, std::max(tileCount, 1));
     std::vector<std::jthread> workers;
     for (int i = 0; i < threadCount; ++i) {
         workers.emplace_back(work);
@@ -230,6 +233,8 @@ void FillGridSheet(const TGridReport& report, const TGridThresholds& thresholds,
     if (n < 2) {
         return;
     }
+    // A column holds the widest line of a cell, a t-value of three integer digits.
+    sheet.SetColumnWidth(GridColumnCharacters);
     const QStringList& keycodes = report.RecordKeycodes();
     for (int column = 0; column < n; ++column) {
         sheet.SetText(1, column + 2, keycodes[column]);

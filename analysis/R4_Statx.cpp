@@ -699,35 +699,40 @@ void Prefetch(const TPreparedSeries& series, int j, int n) {
 
 } // namespace
 
-void CompareAllPairs(std::span<const TPreparedSeries> series,
+void ComparePairTile(std::span<const TPreparedSeries> series, int first,
                      const std::function<void(int a, int b, const TTTestResult& t,
                                               const TGleichlaufResult& g)>& visit) {
-    constexpr int Tile = 64;
     const int count = static_cast<int>(series.size());
     TTTestResult t;
     TGleichlaufResult g;
-    for (int first = 0; first < count; first += Tile) {
-        for (int b = first + 1; b < count; ++b) {
-            const TPreparedSeries& reference = series[static_cast<size_t>(b)];
-            const int end = std::min(b, first + Tile);
-            TPairOverlap next = OverlapAt(series[static_cast<size_t>(first)],
-                                          series[static_cast<size_t>(first)].Offset(), reference);
-            for (int a = first; a < end; ++a) {
-                const TPreparedSeries& sample = series[static_cast<size_t>(a)];
-                const TPairOverlap overlap = next;
-                if (a + 1 < end) {
-                    const TPreparedSeries& following = series[static_cast<size_t>(a) + 1];
-                    next = OverlapAt(following, following.Offset(), reference);
-                    if (next.Count > 0) {
-                        Prefetch(following, next.SampleIndex, next.Count);
-                        Prefetch(reference, next.ReferenceIndex, next.Count);
-                    }
+    for (int b = first + 1; b < count; ++b) {
+        const TPreparedSeries& reference = series[static_cast<size_t>(b)];
+        const int end = std::min(b, first + PairTile);
+        TPairOverlap next = OverlapAt(series[static_cast<size_t>(first)],
+                                      series[static_cast<size_t>(first)].Offset(), reference);
+        for (int a = first; a < end; ++a) {
+            const TPreparedSeries& sample = series[static_cast<size_t>(a)];
+            const TPairOverlap overlap = next;
+            if (a + 1 < end) {
+                const TPreparedSeries& following = series[static_cast<size_t>(a) + 1];
+                next = OverlapAt(following, following.Offset(), reference);
+                if (next.Count > 0) {
+                    Prefetch(following, next.SampleIndex, next.Count);
+                    Prefetch(reference, next.ReferenceIndex, next.Count);
                 }
-                TTestAt(sample, reference, overlap, t);
-                GleichlaufAt(sample, reference, overlap, g);
-                visit(a, b, t, g);
             }
+            TTestAt(sample, reference, overlap, t);
+            GleichlaufAt(sample, reference, overlap, g);
+            visit(a, b, t, g);
         }
+    }
+}
+
+void CompareAllPairs(std::span<const TPreparedSeries> series,
+                     const std::function<void(int a, int b, const TTTestResult& t,
+                                              const TGleichlaufResult& g)>& visit) {
+    for (int first = 0; first < static_cast<int>(series.size()); first += PairTile) {
+        ComparePairTile(series, first, visit);
     }
 }
 

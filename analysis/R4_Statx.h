@@ -239,6 +239,13 @@ double SlotValue(TSlotTest test, const TTTestResult& t, const TGleichlaufResult&
 void CompareAllPairs(std::span<const TPreparedSeries> series,
                      const std::function<void(int a, int b, const TTTestResult& t,
                                               const TGleichlaufResult& g)>& visit);
+/// The number of series a of one tile of CompareAllPairs.
+constexpr int PairTile = 64;
+/// One tile of CompareAllPairs: the pairs a < b whose a lies in first .. first + PairTile - 1,
+/// in the same order (tiles are independent, so that several threads may take them).
+void ComparePairTile(std::span<const TPreparedSeries> series, int first,
+                     const std::function<void(int a, int b, const TTTestResult& t,
+                                              const TGleichlaufResult& g)>& visit);
 /// The significance mark of a Gleichlauf over n years.
 QString SignificanceMark(double gleichlauf, int n);
 
