@@ -4,7 +4,9 @@
 #include "model/R4_Settings.h"
 #include "platform/R4_Registry.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +110,10 @@ TEST_F(GridWindowTest, TheTableShowsEachPairOnceAndColoursByTheTicks) {
         EXPECT_EQ(model->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), Qt::white);
         EXPECT_EQ(model->index(2, 0).data(Qt::BackgroundRole).value<QColor>(), Qt::white);
         EXPECT_EQ(&Window.Report(), &report);
+
+        QApplication::clipboard()->clear();
+        Window.CopyAsPicture();
+        EXPECT_EQ(QApplication::clipboard()->pixmap().size(), Window.F1Book->size());
     });
 }
 
