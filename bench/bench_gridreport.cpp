@@ -2,10 +2,10 @@
 // the table alone, and the window opened on the active group and drawn.
 #include "analysis/R4_GridReport.h"
 #include "analysis/TF_GridReport.h"
+#include "bench/BenchApplication.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
 
-#include <QApplication>
 #include <QTableView>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -15,17 +15,6 @@
 namespace {
 
 constexpr int RecordCount = 1000;
-
-void StartApplication() {
-    static int argc = 1;
-    static char name[] = "bench_gridreport";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: destroyed among the other statics it would outlive
-    // the objects it needs.
-    static const auto* application = new QApplication(argc, argv);
-    Q_UNUSED(application);
-}
 
 /// The current project: its active group holds the records.
 TProject* ProjectOfThousand() {
@@ -56,7 +45,7 @@ TProject* ProjectOfThousand() {
 }
 
 void BM_GridReportTable(benchmark::State& state) {
-    StartApplication();
+    StartBenchApplication();
     TProject* project = ProjectOfThousand();
     std::vector<const TRecord*> records;
     for (const auto& record : project->Records) {
@@ -75,7 +64,7 @@ BENCHMARK(BM_GridReportTable)
     ->UseRealTime();
 
 void BM_GridReportWindow(benchmark::State& state) {
-    StartApplication();
+    StartBenchApplication();
     ProjectOfThousand();
     TF_GridReport& window = GridReportWindow();
     // Once the table is computed and the modal loop runs, the grid is drawn and the window

@@ -3,29 +3,18 @@
 // report reads changed); and the check window's full report, for comparison.
 #include "analysis/R4_Means.h"
 #include "analysis/TF_CheckGMV.h"
+#include "bench/BenchApplication.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
 #include "shell/TF_ROVAMain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int MemberCount = 1000;
 constexpr int RingCount = 300;
-
-void StartApplication() {
-    static int argc = 1;
-    static char name[] = "bench_mainwindow";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: destroyed among the other statics it would outlive
-    // the objects it needs.
-    static const auto* application = new QApplication(argc, argv);
-    Q_UNUSED(application);
-}
 
 /// The current project: one group of 1 000 checked records, its mean value switched on.
 TProject* GroupOfThousand() {
@@ -55,7 +44,7 @@ TProject* GroupOfThousand() {
 }
 
 void BM_MainRefresh(benchmark::State& state) {
-    StartApplication();
+    StartBenchApplication();
     GroupOfThousand();
     TF_ROVAMain window;
     window.ApplyTexts();
@@ -75,7 +64,7 @@ void BM_MainRefresh(benchmark::State& state) {
 BENCHMARK(BM_MainRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CheckWindowReport(benchmark::State& state) {
-    StartApplication();
+    StartBenchApplication();
     GroupOfThousand();
     TF_CheckGMV window;
     for (auto _ : state) {

@@ -2,12 +2,12 @@
 // after a check mark changes (the check command with its mean-value rebuilds, then the tree),
 // also with the window itself: its tree view laid out and drawn offscreen.
 #include "analysis/R4_Means.h"
+#include "bench/BenchApplication.h"
 #include "model/R4_Objects.h"
 #include "model/R4_RecordListModel.h"
 #include "model/R4_RecordOps.h"
 #include "model/TF_RecordList.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -70,19 +70,8 @@ void BM_RefreshAfterCheckMark(benchmark::State& state) {
 }
 BENCHMARK(BM_RefreshAfterCheckMark)->Unit(benchmark::kMillisecond);
 
-void StartApplication() {
-    static int argc = 1;
-    static char name[] = "bench_recordlist";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept to the end of the process: destroyed among the other statics it would outlive
-    // the objects it needs.
-    static const auto* application = new QApplication(argc, argv);
-    Q_UNUSED(application);
-}
-
 void BM_RefreshListWindowAfterCheckMark(benchmark::State& state) {
-    StartApplication();
+    StartBenchApplication();
     TProject* project = LargeProject();
     SetCurrentProject(project);
     TF_RecordList window;
