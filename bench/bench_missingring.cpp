@@ -1,6 +1,7 @@
 // The segmented correlation at realistic sizes: a sample of 300 rings and one of 2 000 rings
 // inside a reference of 8 000 years, with windows of 20 and of 50 years.
 #include "analysis/R4_MissingRing.h"
+#include "bench/BenchSeries.h"
 #include "model/R4_Objects.h"
 #include "model/R4_Settings.h"
 
@@ -13,11 +14,9 @@ namespace {
 constexpr int ReferenceYears = 8000;
 
 std::unique_ptr<TRecord> RandomRecord(std::mt19937& random, int offset, int length) {
-    std::lognormal_distribution<double> width(std::log(100.0), 0.4);
     auto record = std::make_unique<TRecord>();
     record->Offset = offset;
-    for (int i = 0; i < length; ++i) {
-        const double value = std::nearbyint(width(random));
+    for (double value : RandomWidths(random, length)) {
         record->AppendRing(value, value);
     }
     return record;

@@ -1,20 +1,12 @@
 // Position scans at realistic sizes: a 300-ring sample over every position of an 8 000-year
 // reference, and one sample against 10 000 references of 500 years.
 #include "analysis/R4_Scan.h"
+#include "bench/BenchSeries.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
 
 namespace {
-
-std::vector<double> RandomWidths(std::mt19937& random, int length) {
-    std::lognormal_distribution<double> width(std::log(100.0), 0.4);
-    std::vector<double> values(static_cast<size_t>(length));
-    for (double& value : values) {
-        value = std::nearbyint(width(random));
-    }
-    return values;
-}
 
 TSeriesView ViewOf(const std::vector<double>& values, qint64 offset) {
     TSeriesView view;

@@ -2,6 +2,7 @@
 // at their current positions, and one comparison of two records as the statistics panel
 // makes it.
 #include "analysis/R4_Statx.h"
+#include "bench/BenchSeries.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -12,15 +13,6 @@ struct TSeries {
     std::vector<double> Values;
     qint64 Offset = 0;
 };
-
-std::vector<double> RandomWidths(std::mt19937& random, int length) {
-    std::lognormal_distribution<double> width(std::log(100.0), 0.4);
-    std::vector<double> values(static_cast<size_t>(length));
-    for (double& value : values) {
-        value = std::nearbyint(width(random));
-    }
-    return values;
-}
 
 /// count series of 80 .. 400 rings placed at random inside a window of windowYears.
 std::vector<TSeries> RandomSeriesInWindow(int count, int windowYears) {

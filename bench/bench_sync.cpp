@@ -1,5 +1,6 @@
 // The synchronisation run: copying the pair, scanning every position and sorting the rows.
 #include "analysis/R4_Sync.h"
+#include "bench/BenchSeries.h"
 #include "model/R4_Objects.h"
 
 #include <benchmark/benchmark.h>
@@ -8,17 +9,6 @@
 #include <random>
 
 namespace {
-
-TRecord* AddSeries(TProject& project, const QString& keycode, int offset,
-                   const std::vector<double>& values) {
-    auto record = std::make_unique<TRecord>();
-    record->Keycode = keycode;
-    record->Offset = offset;
-    for (double value : values) {
-        record->AppendRing(value, value);
-    }
-    return project.AddRecord(std::move(record));
-}
 
 /// A reference of `length` years ending in 1999 and a 150-ring sample cut from its middle.
 void BM_SyncScan(benchmark::State& state) {

@@ -2,6 +2,7 @@
 // references of 8 000 years, every pair scanned over all its positions on all cores, the best
 // rows compared again and written as report lines.
 #include "analysis/R4_XDate.h"
+#include "bench/BenchSeries.h"
 #include "model/R4_Objects.h"
 
 #include <benchmark/benchmark.h>
@@ -10,26 +11,6 @@
 #include <random>
 
 namespace {
-
-TRecord* AddSeries(TProject& project, const QString& keycode, int offset,
-                   const std::vector<double>& values) {
-    auto record = std::make_unique<TRecord>();
-    record->Keycode = keycode;
-    record->Offset = offset;
-    for (double value : values) {
-        record->AppendRing(value, value);
-    }
-    return project.AddRecord(std::move(record));
-}
-
-std::vector<double> RandomWidths(std::mt19937& random, int length) {
-    std::lognormal_distribution<double> width(std::log(100.0), 0.4);
-    std::vector<double> values(static_cast<size_t>(length));
-    for (double& value : values) {
-        value = std::nearbyint(width(random));
-    }
-    return values;
-}
 
 void BM_XDateBestMatches(benchmark::State& state) {
     const int best = static_cast<int>(state.range(0));
